@@ -29,7 +29,7 @@ constexpr int fadeLength = 96; // 2 ms, so every sound ends at silence
 constexpr std::uint64_t baseSeed = 0x54a12e77c11c0b5eull;
 constexpr double pi = 3.14159265358979323846;
 
-// splitmix64: tiny, portable and fully specified, unlike the standard
+// splitmix64: tiny, portable and exactly defined, unlike the standard
 // library's distributions, so the sounds come out the same everywhere.
 class Random
 {
