@@ -1,0 +1,205 @@
+#include "processor/BandFilter.h"
+
+#include <cmath>
+
+BandFilter::BandFilter() noexcept
+{
+    updateCoefficients();
+    updateDynamicsCoefficient();
+}
+
+void BandFilter::prepare (double newSampleRate) noexcept
+{
+    sampleRate = newSampleRate;
+    updateCoefficients();
+    updateDynamicsCoefficient();
+    reset();
+}
+
+void BandFilter::reset() noexcept
+{
+    s1 = {};
+    s2 = {};
+    highPassState = {};
+    lastInput = {};
+    lastOutput = {};
+    cutoffState.fill (cutoff);
+}
+
+void BandFilter::updateCoefficients() noexcept
+{
+    g = (float) FastMath::tan ((double) cutoff * juce::MathConstants<double>::pi / sampleRate);
+    r = 1.0f / q;
+    gPlusR = g + r;
+    h = 1.0f / (gPlusR * g + 1.0f);
+    highPassCoefficient = g / (g + 1.0f);
+}
+
+void BandFilter::updateDynamicsCoefficient() noexcept
+{
+    const auto gd = (float) std::tan ((juce::MathConstants<double>::pi / (double) dynamicsTime) / sampleRate);
+    dynamicsCoefficient = gd / (gd + 1.0f);
+}
+
+bool BandFilter::hasFiniteState() const noexcept
+{
+    for (size_t c = 0; c < 2; ++c)
+        if (! (std::isfinite (s1[c]) && std::isfinite (s2[c]) && std::isfinite (highPassState[c])
+               && std::isfinite (lastInput[c]) && std::isfinite (lastOutput[c]) && std::isfinite (cutoffState[c])))
+            return false;
+
+    return true;
+}
+
+void BandFilter::process (const juce::dsp::AudioBlock<float>& block) noexcept
+{
+    const auto numSamples = (int) block.getNumSamples();
+    const auto numChannels = juce::jmin ((size_t) 2, block.getNumChannels());
+
+    if (numSamples == 0 || numChannels == 0)
+        return;
+
+    // The channels are independent; running them side by side lets the two chains overlap.
+    if (numChannels == 2)
+        processChannels<2> (block, numSamples);
+    else
+        processChannels<1> (block, numSamples);
+}
+
+template <size_t numChannels>
+void BandFilter::processChannels (const juce::dsp::AudioBlock<float>& block, int numSamples) noexcept
+{
+    float* samples[numChannels];
+    float z1[numChannels], z2[numChannels], inPrev[numChannels], outPrev[numChannels], z[numChannels];
+
+    for (size_t c = 0; c < numChannels; ++c)
+    {
+        samples[c] = block.getChannelPointer (c);
+        z1[c] = s1[c];
+        z2[c] = s2[c];
+        inPrev[c] = lastInput[c];
+        outPrev[c] = lastOutput[c];
+        z[c] = cutoffState[c];
+    }
+
+    if (dynamicCutoff)
+    {
+        constexpr double a = magnetismScale;
+        constexpr double aSquared = a * a;
+        const double rateLimit = 0.4999 * sampleRate;
+        const double fc = (double) cutoff;
+        const float damping = 1.0f / q;
+        float gNow = g, hNow = h, gPlusRNow = gPlusR;
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            for (size_t c = 0; c < numChannels; ++c)
+            {
+                const float x = samples[c][i];
+
+                // The cutoff rises with what the high-pass removed at the previous sample.
+                const float d = std::abs (inPrev[c] - outPrev[c]);
+                const double base = (double) d * sensitivity + a;
+                const double l = base * base;
+                double target = fc + 0.99 * (fc * l / aSquared - fc);
+
+                if (target < 10.0)
+                    target = 10.0;
+                else if (target > rateLimit)
+                    target = rateLimit;
+
+                const float u = ((float) target - z[c]) * dynamicsCoefficient;
+                const float v = z[c] + u;
+                z[c] = v + u;
+
+                gNow = (float) FastMath::tan ((double) v * juce::MathConstants<double>::pi / sampleRate);
+                gPlusRNow = gNow + damping;
+                hNow = 1.0f / (gPlusRNow * gNow + 1.0f);
+
+                const float hp = (x - gPlusRNow * z1[c] - z2[c]) * hNow;
+                const float ghp = gNow * hp;
+                const float bp = ghp + z1[c];
+                z1[c] = bp + ghp;
+                const float gbp = gNow * bp;
+                const float lp = gbp + z2[c];
+                z2[c] = lp + gbp;
+
+                if (saturate)
+                {
+                    z1[c] = z1[c] + (FastMath::tanh32 (z1[c]) - z1[c]) * character;
+                    z2[c] = z2[c] + (FastMath::tanh32 (z2[c]) - z2[c]) * character;
+                }
+
+                samples[c][i] = hp;
+                inPrev[c] = x;
+                outPrev[c] = hp;
+            }
+        }
+
+        g = gNow;
+        r = damping;
+        gPlusR = gPlusRNow;
+        h = hNow;
+
+        for (size_t c = 0; c < numChannels; ++c)
+            cutoffState[c] = z[c];
+    }
+    else
+    {
+        const float gNow = g, hNow = h, gPlusRNow = gPlusR;
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            for (size_t c = 0; c < numChannels; ++c)
+            {
+                const float x = samples[c][i];
+                const float hp = (x - gPlusRNow * z1[c] - z2[c]) * hNow;
+                const float ghp = gNow * hp;
+                const float bp = ghp + z1[c];
+                z1[c] = bp + ghp;
+                const float gbp = gNow * bp;
+                const float lp = gbp + z2[c];
+                z2[c] = lp + gbp;
+
+                if (saturate)
+                {
+                    z1[c] = z1[c] + (FastMath::tanh32 (z1[c]) - z1[c]) * character;
+                    z2[c] = z2[c] + (FastMath::tanh32 (z2[c]) - z2[c]) * character;
+                }
+
+                samples[c][i] = hp;
+                inPrev[c] = x;
+                outPrev[c] = hp;
+            }
+        }
+    }
+
+    for (size_t c = 0; c < numChannels; ++c)
+    {
+        s1[c] = z1[c];
+        s2[c] = z2[c];
+        lastInput[c] = inPrev[c];
+        lastOutput[c] = outPrev[c];
+    }
+
+    if (extraHighPass)
+    {
+        const float G = highPassCoefficient;
+
+        for (size_t c = 0; c < numChannels; ++c)
+        {
+            float s = highPassState[c];
+            float* y = samples[c];
+
+            for (int i = 0; i < numSamples; ++i)
+            {
+                const float v = (y[i] - s) * G;
+                const float low = v + s;
+                y[i] = y[i] - low;
+                s = low + v;
+            }
+
+            highPassState[c] = s;
+        }
+    }
+}

@@ -1,0 +1,40 @@
+#include "processor/SoftClipper.h"
+
+#include "processor/Oversamplers.h"
+
+#include <cmath>
+
+SoftClipper::SoftClipper()
+{
+    Oversamplers::build (oversamplers);
+}
+
+void SoftClipper::process (juce::AudioBuffer<float>& buffer, int numSamples, korvo::LinearSmoother& switchSmoother) noexcept
+{
+    auto& oversampler = current();
+    auto block = juce::dsp::AudioBlock<float> (buffer).getSubBlock (0, (size_t) numSamples);
+    auto up = oversampler.processSamplesUp (block);
+    const auto m = (int) up.getNumSamples();
+    auto* left = up.getChannelPointer (0);
+    auto* right = up.getChannelPointer (1);
+
+    if (switchSmoother.countdown > 0)
+    {
+        for (int i = 0; i < m; ++i)
+        {
+            const float s = switchSmoother.nextValue();
+            left[i] = left[i] * (1.0f - s) + std::erf (left[i]) * s;
+            right[i] = right[i] * (1.0f - s) + std::erf (right[i]) * s;
+        }
+    }
+    else if (switchSmoother.current > 0.0f)
+    {
+        for (int i = 0; i < m; ++i)
+        {
+            left[i] = std::erf (left[i]);
+            right[i] = std::erf (right[i]);
+        }
+    }
+
+    oversampler.processSamplesDown (block);
+}
