@@ -12,7 +12,7 @@ SoftClipper::SoftClipper()
 void SoftClipper::process (juce::AudioBuffer<float>& buffer, int numSamples, korvo::LinearSmoother& switchSmoother) noexcept
 {
     auto& oversampler = current();
-    auto block = juce::dsp::AudioBlock<float> (buffer).getSubBlock (0, (size_t) numSamples);
+    auto block = juce::dsp::AudioBlock<float> (buffer).getSubsetChannelBlock (0, 2).getSubBlock (0, (size_t) numSamples);
     auto up = oversampler.processSamplesUp (block);
     const auto m = (int) up.getNumSamples();
     auto* left = up.getChannelPointer (0);

@@ -4,6 +4,9 @@
 #include "processor/KorvoParameterChoice.h"
 #include "processor/KorvoParameterFloat.h"
 #include "processor/KorvoProcessor.h"
+#include "processor/LatencyDelay.h"
+#include "processor/SoftClipper.h"
+#include "processor/SteppedFilterBank.h"
 
 #include <atomic>
 
@@ -30,6 +33,13 @@ public:
         thread takes at the start of its next block. Lock-free; the value is not used. */
     void parameterChanged (const juce::String& name, float value) noexcept;
 
+    /** The chain on two channels of at most the prepared block size: dry copy and delay, preset
+        fade, input gain, the oversampled engine, mix, output gain, soft clipper, bypass crossfade. */
+    void processStereo (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
+
+    /** Copies every parameter into the engine, the LFO, the envelope follower and the bypass. */
+    void updateParameters() noexcept;
+
     korvo::KorvoParameterChoice* filterFrequency = nullptr;
     korvo::KorvoParameterFloat* filterImpedance = nullptr;
     korvo::KorvoParameterFloat* filterCharacter = nullptr;
@@ -55,9 +65,13 @@ public:
     korvo::KorvoParameterChoice* oversampling = nullptr;
     korvo::KorvoParameterBool* bypass = nullptr;
 
+    SteppedFilterBank engine;
+    SoftClipper softClipper;
     const juce::StringArray bandShortNamesOriginal { "off", "70", "100", "150", "250", "500", "1K", "2K", "3K", "5K", "7.5K" };
     const juce::StringArray bandShortNamesMeasured { "off", "99.5", "141", "192", "314", "527", "1K", "1.7K", "2.2K", "3.3K", "4.1K" };
     int frequencyIndex = 0;
+    juce::OwnedArray<juce::dsp::Oversampling<float>> oversamplers;
+    LatencyDelay dryDelay;
     int oversamplingIndex = 0;
     std::atomic<bool> rePrepare { false };
 
@@ -67,7 +81,11 @@ public:
 
 private:
     void addParameters();
+    void decodeSwitchingSounds();
     bool isLfoSynced() const noexcept;
+    void followHostTimeline() noexcept;
+    void route (juce::AudioBuffer<float>& buffer, int start, int numSamples) noexcept;
+    void recoverFromNonFiniteOutput (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Tarnwell)
 };
