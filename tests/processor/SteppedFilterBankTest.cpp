@@ -162,3 +162,175 @@ TEST (SteppedFilterBank, FastFormMatchesTheReferenceSampleForSample)
             return;
     }
 }
+
+TEST (SteppedFilterBank, ModulationMovesThePositionFromTheBase)
+{
+    // m reaches the top band at 1 and off at -1; halves go to the even position.
+    struct Case { int base; float lfo; int expected; };
+    const Case cases[] = {
+        { 2, 0.25f, 4 },  // 2 + 7 x 0.25 = 3.75
+        { 2, -0.5f, 0 },  // 2 - 3 x 0.5 = 0.5
+        { 2, 0.5f, 6 },   // 2 + 3.5 = 5.5
+        { 4, 1.0f, 9 },
+        { 4, -1.0f, -1 },
+        { -1, 0.0f, -1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto engine = makeEngine (48000.0, 64);
+        engine->setBasePosition (c.base);
+        engine->setLfoEnabled (true);
+        // A constant LFO value: amount c.lfo on a square at the start of its high half, unsmoothed.
+        engine->lfo.setShape (LFOGenerator::square);
+        engine->lfo.setOutputSmoothing (false);
+        engine->lfo.smoothingU = 0.0;
+        engine->lfo.smoothingOneMinusU = 1.0;
+        engine->lfo.amount.setCurrentAndTargetValue (c.lfo);
+        engine->lfo.rateRamp.jumpTo (0.01f);
+        engine->lfo.increment = 0.0;
+
+        juce::AudioBuffer<float> buffer (2, 8);
+        buffer.clear();
+        engine->process (juce::dsp::AudioBlock<float> (buffer));
+        EXPECT_EQ (engine->getCurrentPosition(), c.expected) << "base " << c.base << ", m " << c.lfo;
+    }
+}
+
+TEST (SteppedFilterBank, EveryStepFiresTheLeftSlotsArtefactsAtItsOwnSample)
+{
+    auto engine = makeEngine (48000.0, 512);
+    Settings s;
+    s.base = 4;
+    s.lfo = true;
+    s.shape = LFOGenerator::square;
+    apply (*engine, s);
+    engine->lfo.rateRamp.jumpTo (10.0f);
+    engine->lfo.increment = juce::MathConstants<double>::twoPi * 10.0 / 48000.0;
+
+    // Silence in: anything that comes out is a switching artefact. Sample by sample, note the
+    // first output after each change of position.
+    std::vector<int> changes;
+    int position = engine->getCurrentPosition();
+    bool silentBefore = true;
+    int firstSound = -1;
+
+    for (int i = 0; i < 9600; ++i)
+    {
+        float left = 0.0f, right = 0.0f;
+        float* channels[] = { &left, &right };
+        engine->process (juce::dsp::AudioBlock<float> (channels, 2, 1));
+
+        if (engine->getCurrentPosition() != position)
+        {
+            changes.push_back (i);
+            position = engine->getCurrentPosition();
+        }
+
+        if (silentBefore && left != 0.0f)
+        {
+            firstSound = i;
+            silentBefore = false;
+        }
+    }
+
+    // A square at full amount swings through every position between -1 and 9.
+    ASSERT_GE (changes.size(), 10u);
+    EXPECT_EQ (firstSound, changes.front()) << "the first click sounds at the first step's own sample";
+}
+
+TEST (SteppedFilterBank, AStepFadesTheOldSlotOutAndTheNewOneInOverFiveMilliseconds)
+{
+    auto engine = makeEngine (48000.0, 512);
+    engine->setArtefacts (0.0f, 0.0f);
+    engine->setBasePosition (5);
+
+    juce::AudioBuffer<float> buffer (2, 240);
+    buffer.clear();
+    engine->process (juce::dsp::AudioBlock<float> (buffer));
+
+    // From off to the sixth band: slot 0 falls to 0 and slot 6 rises to 1.2 over 240 samples.
+    EXPECT_EQ (engine->getCurrentPosition(), 5);
+    EXPECT_EQ (engine->slotGains[0].getCurrentValue(), 0.0f);
+    EXPECT_EQ (engine->slotGains[6].getCurrentValue(), 1.2f);
+    EXPECT_FALSE (engine->slotGains[6].isSmoothing());
+    EXPECT_TRUE (engine->players[0].isPlaying() || engine->players[0].getNumSnippets() == 0);
+    EXPECT_TRUE (engine->bands[5].dynamicCutoff);
+    EXPECT_TRUE (engine->bands[5].saturate);
+    EXPECT_FALSE (engine->bands[4].saturate);
+}
+
+TEST (SteppedFilterBank, ResetStandsTheSelectedSlotAtItsLevelAtOnce)
+{
+    auto engine = makeEngine (48000.0, 512);
+    engine->setBasePosition (9);
+    engine->reset();
+
+    EXPECT_EQ (engine->getCurrentPosition(), 9);
+    EXPECT_EQ (engine->slotGains[10].getCurrentValue(), 2.8f);
+    EXPECT_EQ (engine->slotGains[0].getCurrentValue(), 0.0f);
+    EXPECT_FALSE (engine->slotGains[10].isSmoothing());
+}
+
+TEST (SteppedFilterBank, OffPassesTheInputWhileLeftBandsRingOut)
+{
+    auto engine = makeEngine (48000.0, 512);
+    engine->setArtefacts (0.0f, 0.0f);
+    engine->setBasePosition (3);
+    engine->reset();
+
+    const auto x = signals::noise (4, 512, 0.5f);
+    auto run = [&engine] (std::vector<float> samples)
+    {
+        for (size_t start = 0; start < samples.size(); start += 512)
+        {
+            float* channels[] = { samples.data() + start };
+            engine->process (juce::dsp::AudioBlock<float> (channels, 1, juce::jmin ((size_t) 512, samples.size() - start)));
+        }
+
+        return samples;
+    };
+
+    run (x);
+    engine->setBasePosition (-1);
+    const auto silence = run (std::vector<float> (4800, 0.0f));
+
+    // Silent input, no artefacts: what comes out is band 3 ringing out through its zero-gain input.
+    EXPECT_NE (silence[300], 0.0f);
+    EXPECT_LT (std::abs (silence[4700]), std::abs (silence[300]));
+
+    // Long after, off passes the input at level 1.0.
+    run (std::vector<float> (48000, 0.0f));
+    const auto z = run (x);
+
+    for (size_t i = 0; i < x.size(); ++i)
+        ASSERT_NEAR (z[i], x[i], 1.0e-6f) << i;
+}
+
+TEST (SteppedFilterBank, SettersFollowTheirCurves)
+{
+    SteppedFilterBank engine;
+
+    engine.setImpedance (0.5f);
+    EXPECT_FLOAT_EQ (engine.bands[5].q, 5.8f);
+    engine.setImpedance (1.0f);
+    EXPECT_FLOAT_EQ (engine.bands[5].q, 58.0f);
+    engine.setImpedance (0.0f);
+    EXPECT_FLOAT_EQ (engine.bands[5].q, 0.58f);
+
+    engine.setMagnetism (0.0f);
+    EXPECT_EQ (engine.bands[0].sensitivity, 1.0);
+    engine.setMagnetism (1.0f);
+    EXPECT_NEAR (engine.bands[0].sensitivity, 1000.0, 1.0e-3);
+    EXPECT_NEAR (engine.bands[9].sensitivity, 100.0, 1.0e-4);
+
+    engine.setDynamics (0.0f);
+    EXPECT_NEAR (engine.bands[2].dynamicsTime, 1.0e-4f, 1.0e-9f);
+    engine.setDynamics (1.0f);
+    EXPECT_NEAR (engine.bands[2].dynamicsTime, 2.0f, 1.0e-5f);
+
+    engine.setMode (false);
+    EXPECT_EQ (engine.bands[0].cutoff, 99.5f);
+    engine.setMode (true);
+    EXPECT_EQ (engine.bands[9].cutoff, 7500.0f);
+}
