@@ -434,7 +434,11 @@ void Tarnwell::processStereo (juce::AudioBuffer<float>& buffer, int numSamples) 
 
     auto block = juce::dsp::AudioBlock<float> (buffer).getSubsetChannelBlock (0, 2).getSubBlock (0, (size_t) numSamples);
     auto& oversampler = *oversamplers.getUnchecked (oversamplingIndex);
-    engine.process (oversampler.processSamplesUp (block));
+    const auto up = oversampler.processSamplesUp (block);
+
+    if (runEngine)
+        engine.process (up);
+
     oversampler.processSamplesDown (block);
 
     for (int i = 0; i < numSamples; ++i)

@@ -75,6 +75,10 @@ public:
     int oversamplingIndex = 0;
     std::atomic<bool> rePrepare { false };
 
+    /** Stands the engine aside (the oversampled block passes unchanged): only benchmarks clear
+        it, to measure the floor of the chain around the engine. */
+    bool runEngine = true;
+
     /** The float and bool parameters, whose smoothers the audio thread advances. */
     juce::Array<korvo::KorvoParameterFloat*> smoothedFloats;
     juce::Array<korvo::KorvoParameterBool*> smoothedBools;
