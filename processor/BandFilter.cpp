@@ -70,7 +70,7 @@ template <size_t numChannels>
 void BandFilter::processChannels (const juce::dsp::AudioBlock<float>& block, int numSamples) noexcept
 {
     float* samples[numChannels];
-    float z1[numChannels], z2[numChannels], inPrev[numChannels], outPrev[numChannels], z[numChannels];
+    float z1[numChannels], z2[numChannels], inPrev[numChannels], outPrev[numChannels];
 
     for (size_t c = 0; c < numChannels; ++c)
     {
@@ -79,72 +79,25 @@ void BandFilter::processChannels (const juce::dsp::AudioBlock<float>& block, int
         z2[c] = s2[c];
         inPrev[c] = lastInput[c];
         outPrev[c] = lastOutput[c];
-        z[c] = cutoffState[c];
     }
 
     if (dynamicCutoff)
     {
-        constexpr double a = magnetismScale;
-        constexpr double aSquared = a * a;
-        const double rateLimit = 0.4999 * sampleRate;
-        const double fc = (double) cutoff;
-        const float damping = 1.0f / q;
-        float gNow = g, hNow = h, gPlusRNow = gPlusR;
+        StereoKernel kernel (*this);
 
         for (int i = 0; i < numSamples; ++i)
         {
-            for (size_t c = 0; c < numChannels; ++c)
-            {
-                const float x = samples[c][i];
+            const auto y = kernel.step (lanepair::pair (samples[0][i], numChannels > 1 ? samples[numChannels - 1][i] : 0.0f));
+            samples[0][i] = lanepair::lane0 (y);
 
-                // The cutoff rises with what the high-pass removed at the previous sample.
-                const float d = std::abs (inPrev[c] - outPrev[c]);
-                const double base = (double) d * sensitivity + a;
-                const double l = base * base;
-                double target = fc + 0.99 * (fc * l / aSquared - fc);
-
-                if (target < 10.0)
-                    target = 10.0;
-                else if (target > rateLimit)
-                    target = rateLimit;
-
-                const float u = ((float) target - z[c]) * dynamicsCoefficient;
-                const float v = z[c] + u;
-                z[c] = v + u;
-
-                gNow = (float) FastMath::tan ((double) v * juce::MathConstants<double>::pi / sampleRate);
-                gPlusRNow = gNow + damping;
-                hNow = 1.0f / (gPlusRNow * gNow + 1.0f);
-
-                const float hp = (x - gPlusRNow * z1[c] - z2[c]) * hNow;
-                const float ghp = gNow * hp;
-                const float bp = ghp + z1[c];
-                z1[c] = bp + ghp;
-                const float gbp = gNow * bp;
-                const float lp = gbp + z2[c];
-                z2[c] = lp + gbp;
-
-                if (saturate)
-                {
-                    z1[c] = z1[c] + (FastMath::tanh32 (z1[c]) - z1[c]) * character;
-                    z2[c] = z2[c] + (FastMath::tanh32 (z2[c]) - z2[c]) * character;
-                }
-
-                samples[c][i] = hp;
-                inPrev[c] = x;
-                outPrev[c] = hp;
-            }
+            if (numChannels > 1)
+                samples[numChannels - 1][i] = lanepair::lane1 (y);
         }
 
-        g = gNow;
-        r = damping;
-        gPlusR = gPlusRNow;
-        h = hNow;
-
-        for (size_t c = 0; c < numChannels; ++c)
-            cutoffState[c] = z[c];
+        kernel.store (*this, (int) numChannels);
+        return;
     }
-    else
+
     {
         const float gNow = g, hNow = h, gPlusRNow = gPlusR;
 
@@ -202,4 +155,103 @@ void BandFilter::processChannels (const juce::dsp::AudioBlock<float>& block, int
             highPassState[c] = s;
         }
     }
+}
+
+//==============================================================================
+BandFilter::StereoKernel::StereoKernel (const BandFilter& band) noexcept
+    : z1 (lanepair::pair (band.s1[0], band.s1[1])),
+      z2 (lanepair::pair (band.s2[0], band.s2[1])),
+      inPrev (lanepair::pair (band.lastInput[0], band.lastInput[1])),
+      outPrev (lanepair::pair (band.lastOutput[0], band.lastOutput[1])),
+      z (lanepair::pair (band.cutoffState[0], band.cutoffState[1])),
+      highPass (lanepair::pair (band.highPassState[0], band.highPassState[1])),
+      g (lanepair::splat (band.g)),
+      gPlusR (lanepair::splat (band.gPlusR)),
+      h (lanepair::splat (band.h)),
+      dynamicsCoefficient (lanepair::splat (band.dynamicsCoefficient)),
+      damping (lanepair::splat (1.0f / band.q)),
+      character (lanepair::splat (band.character)),
+      highPassCoefficient (lanepair::splat (band.highPassCoefficient)),
+      one (lanepair::splat (1.0f)),
+      sensitivity (lanepair::splat (band.sensitivity)),
+      cutoff (lanepair::splat ((double) band.cutoff)),
+      rateLimit (lanepair::splat (0.4999 * band.sampleRate)),
+      rate (lanepair::splat (band.sampleRate)),
+      saturate (band.saturate),
+      extraHighPass (band.extraHighPass)
+{
+}
+
+lanepair::Floats BandFilter::StereoKernel::step (lanepair::Floats x) noexcept
+{
+    using namespace lanepair;
+    constexpr double a = magnetismScale;
+    const auto k = [] (double c) { return splat (c); };
+
+    // The cutoff rises with what the high-pass removed at the previous sample.
+    const Floats d = absolute (inPrev - outPrev);
+    const Doubles base = widen (d) * sensitivity + k (a);
+    const Doubles l = base * base;
+    Doubles target = cutoff + k (0.99) * (cutoff * l / k (a * a) - cutoff);
+    target = select (less (target, k (10.0)), k (10.0), target);
+    target = select (greater (target, rateLimit), rateLimit, target);
+
+    // Smoothed by a one-pole trapezoidal low-pass: v is this sample's cutoff.
+    const Floats u = (narrow (target) - z) * dynamicsCoefficient;
+    const Floats v = z + u;
+    z = v + u;
+
+    g = narrow (FastMath::tanOf (widen (v) * k (3.141592653589793) / rate));
+    gPlusR = g + damping;
+    h = one / (gPlusR * g + one);
+
+    const Floats hp = ((x - gPlusR * z1) - z2) * h;
+    const Floats ghp = g * hp;
+    const Floats bp = ghp + z1;
+    z1 = bp + ghp;
+    const Floats gbp = g * bp;
+    const Floats lp = gbp + z2;
+    z2 = lp + gbp;
+
+    if (saturate)
+    {
+        z1 = z1 + (FastMath::tanh32Of<Doubles> (z1) - z1) * character;
+        z2 = z2 + (FastMath::tanh32Of<Doubles> (z2) - z2) * character;
+    }
+
+    inPrev = x;
+    outPrev = hp;
+
+    if (! extraHighPass)
+        return hp;
+
+    const Floats hv = (hp - highPass) * highPassCoefficient;
+    const Floats low = hv + highPass;
+    highPass = low + hv;
+    return hp - low;
+}
+
+void BandFilter::StereoKernel::store (BandFilter& band, int numChannels) const noexcept
+{
+    using namespace lanepair;
+    const auto first = [] (Floats f, int lane) { return lane == 0 ? lane0 (f) : lane1 (f); };
+
+    for (int c = 0; c < numChannels; ++c)
+    {
+        const auto i = (size_t) c;
+        band.s1[i] = first (z1, c);
+        band.s2[i] = first (z2, c);
+        band.lastInput[i] = first (inPrev, c);
+        band.lastOutput[i] = first (outPrev, c);
+        band.cutoffState[i] = first (z, c);
+
+        if (extraHighPass)
+            band.highPassState[i] = first (highPass, c);
+    }
+
+    // The coefficients of the last sample, as the per-channel loop leaves them.
+    band.g = first (g, numChannels - 1);
+    band.gPlusR = first (gPlusR, numChannels - 1);
+    band.h = first (h, numChannels - 1);
+    band.r = first (damping, 0);
 }

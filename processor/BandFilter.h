@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/FastMath.h"
+#include "processor/LanePair.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -46,6 +47,28 @@ public:
     bool extraHighPass = false;
     bool saturate = false;
     bool dynamicCutoff = false;
+
+    /** The moving band's work for one sample of both channels at once: the two channels share one
+        instruction stream, so its long chain (the cutoff depends on the previous output) is paid
+        once. Each lane computes exactly what one channel's own loop would. */
+    class StereoKernel
+    {
+    public:
+        explicit StereoKernel (const BandFilter& band) noexcept;
+
+        /** One sample of both channels in, both outputs (after the extra high-pass) out. */
+        lanepair::Floats step (lanepair::Floats x) noexcept;
+
+        /** Writes the states of the first numChannels lanes, and the coefficients, back. */
+        void store (BandFilter& band, int numChannels) const noexcept;
+
+    private:
+        lanepair::Floats z1, z2, inPrev, outPrev, z, highPass;
+        lanepair::Floats g, gPlusR, h;
+        const lanepair::Floats dynamicsCoefficient, damping, character, highPassCoefficient, one;
+        const lanepair::Doubles sensitivity, cutoff, rateLimit, rate;
+        const bool saturate, extraHighPass;
+    };
 
     /** 250 / (2 pi): the removed signal's size is measured against this. */
     static constexpr double magnetismScale = 39.788735751313816;

@@ -1,38 +1,119 @@
 #pragma once
 
+#include "processor/LanePair.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
-/** Inline double-precision tangent and exponential for the band filter's per-sample work.
-    Both are accurate to a few units in the last place of a double, far below the single-precision
-    rounding that follows them, and they keep the hot loop free of library calls so that the two
-    channels' chains can run side by side. */
+namespace lanepair
+{
+// The same helpers for plain scalars, so that one template serves a lane pair and a scalar.
+inline double widen (float f) noexcept { return (double) f; }
+inline float narrow (double d) noexcept { return (float) d; }
+inline double absolute (double d) noexcept { return std::abs (d); }
+inline bool less (double a, double b) noexcept { return a < b; }
+inline bool greater (double a, double b) noexcept { return a > b; }
+inline bool greaterOrEqual (double a, double b) noexcept { return a >= b; }
+inline bool isNaN (double a) noexcept { return a != a; }
+inline double select (bool m, double a, double b) noexcept { return m ? a : b; }
+inline float select (bool m, float a, float b) noexcept { return m ? a : b; }
+
+inline double powerOfTwo (double shiftedN) noexcept
+{
+    std::int64_t bits;
+    std::memcpy (&bits, &shiftedN, sizeof (bits));
+    bits = ((bits - 0x4338000000000000LL) + 1023) << 52;
+    double result;
+    std::memcpy (&result, &bits, sizeof (result));
+    return result;
+}
+
+/** A constant as one value or as a pair of lanes. */
+template <typename D>
+inline D constant (double c) noexcept
+{
+    if constexpr (std::is_same_v<D, double>)
+        return c;
+    else
+        return splat (c);
+}
+} // namespace lanepair
+
+/** Inline double-precision tangent, exponential and a single-precision tanh for the band
+    filter's per-sample work, accurate to a few units in the last place of a double, far below
+    the single-precision rounding that follows them. They keep the hot loop free of library
+    calls, and the same code runs on one value or on a pair of lanes. */
 struct FastMath
 {
     /** Tangent of x for 0 <= x < pi / 2 (the band filter's warped cutoff). */
-    static double tan (double x) noexcept
+    template <typename D>
+    static D tanOf (D x) noexcept
     {
-        constexpr double fourOverPi = 1.27323954473516268615;
-        constexpr double dp1 = 7.853981554508209228515625e-1;
-        constexpr double dp2 = 7.94662735614792836714e-9;
-        constexpr double dp3 = 3.06161699786838294307e-17;
+        using namespace lanepair;
+        const auto k = [] (double c) { return constant<D> (c); };
 
         // Fold onto [-pi/4, pi/4] around 0 or pi/2.
-        const bool upperHalf = x * fourOverPi >= 1.0;
-        const double y = upperHalf ? 2.0 : 0.0;
-        const double z = ((x - y * dp1) - y * dp2) - y * dp3;
-        const double zz = z * z;
+        const auto upperHalf = greaterOrEqual (x * k (1.27323954473516268615), k (1.0));
+        const D y = select (upperHalf, k (2.0), k (0.0));
+        const D z = ((x - y * k (7.853981554508209228515625e-1)) - y * k (7.94662735614792836714e-9)) - y * k (3.06161699786838294307e-17);
+        const D zz = z * z;
+        const D zz2 = zz * zz;
 
-        const double p = (-1.30936939181383777646e4 * zz + 1.15351664838587416140e6) * zz - 1.79565251976484877988e7;
-        const double q = (((zz + 1.36812963470692954678e4) * zz - 1.32089234440210967447e6) * zz
-                          + 2.50083801823357915839e7) * zz - 5.38695755929454629881e7;
-        // tan z = (z q + z zz p) / q; above pi/4 the reciprocal, with one division either way.
-        const double numerator = z * q + z * (zz * p);
-        return upperHalf ? -q / numerator : numerator / q;
+        // A rational approximation, evaluated in two halves to keep the chain short.
+        const D p = k (-1.30936939181383777646e4) * zz2 + (k (1.15351664838587416140e6) * zz - k (1.79565251976484877988e7));
+        const D q = zz2 * ((zz2 + k (1.36812963470692954678e4) * zz) - k (1.32089234440210967447e6))
+                  + (k (2.50083801823357915839e7) * zz - k (5.38695755929454629881e7));
+        const D numerator = z * q + z * (zz * p);
+
+        // tan z = numerator / q; above pi/4 the negative reciprocal, with one division either way.
+        return select (upperHalf, k (0.0) - q, numerator) / select (upperHalf, numerator, q);
     }
 
-    /** e^x for |x| <= 700. */
+    /** e^x as 2^n (q + p) / (q - p). */
+    template <typename D>
+    static void expParts (D x, D& scale, D& p, D& q) noexcept
+    {
+        using namespace lanepair;
+        const auto k = [] (double c) { return constant<D> (c); };
+
+        const D shiftedN = k (1.4426950408889634073599) * x + k (6755399441055744.0); // rounds n to an integer
+        const D n = shiftedN - k (6755399441055744.0);
+        const D r = (x - n * k (6.93145751953125e-1)) - n * k (1.42860682030941723212e-6);
+        const D rr = r * r;
+        p = r * ((k (1.26177193074810590878e-4) * rr + k (3.02994407707441961300e-2)) * rr + k (9.99999999999999999910e-1));
+        q = ((k (3.00198505138664455042e-6) * rr + k (2.52448340349684104192e-3)) * rr + k (2.27265548208155028766e-1)) * rr
+            + k (2.00000000000000000009e0);
+        scale = powerOfTwo (shiftedN);
+    }
+
+    /** Hyperbolic tangent of single-precision values, rounded to single precision. */
+    template <typename D, typename F>
+    static F tanh32Of (F x) noexcept
+    {
+        using namespace lanepair;
+        const auto k = [] (double c) { return constant<D> (c); };
+
+        const D d = widen (x);
+        const D series = d - d * d * d * k (1.0 / 3.0);
+
+        // (e^2x - 1) / (e^2x + 1) with e^2x = 2^n (q + p) / (q - p): a single division. Beyond
+        // |x| = 10 the result is +-1 anyway, so the exponent is kept in range there.
+        D scale, p, q;
+        expParts (select (greater (d, k (10.0)), k (20.0), select (less (d, k (-10.0)), k (-20.0), d + d)), scale, p, q);
+        const D a = scale * (q + p);
+        const D b = q - p;
+        D t = (a - b) / (a + b);
+
+        t = select (less (absolute (d), k (1.0e-4)), series, t);
+        t = select (greater (d, k (10.0)), k (1.0), t);
+        t = select (less (d, k (-10.0)), k (-1.0), t);
+        return select (isNaN (d), x, narrow (t));
+    }
+
+    static double tan (double x) noexcept { return tanOf (x); }
+
     static double exp (double x) noexcept
     {
         double scale, p, q;
@@ -40,51 +121,5 @@ struct FastMath
         return scale * ((q + p) / (q - p));
     }
 
-    /** Hyperbolic tangent of a single-precision value, rounded to single precision. */
-    static float tanh32 (float x) noexcept
-    {
-        const double d = (double) x;
-
-        if (std::abs (d) < 1.0e-4)
-            return (float) (d - d * d * d * (1.0 / 3.0));
-
-        if (d != d)
-            return x;
-
-        if (d > 10.0)
-            return 1.0f;
-
-        if (d < -10.0)
-            return -1.0f;
-
-        // With e^2x = 2^n (q + p) / (q - p) from the exponential's own fraction, the tangent
-        // (e^2x - 1) / (e^2x + 1) needs a single division.
-        double scale, p, q;
-        expParts (2.0 * d, scale, p, q);
-        const double a = scale * (q + p);
-        const double b = q - p;
-        return (float) ((a - b) / (a + b));
-    }
-
-private:
-    static void expParts (double x, double& scale, double& p, double& q) noexcept
-    {
-        constexpr double log2e = 1.4426950408889634073599;
-        constexpr double c1 = 6.93145751953125e-1;
-        constexpr double c2 = 1.42860682030941723212e-6;
-        constexpr double roundingShift = 6755399441055744.0; // 1.5 x 2^52: adding it rounds to an integer
-
-        const double n = (log2e * x + roundingShift) - roundingShift;
-        double r = x - n * c1;
-        r = r - n * c2;
-
-        const double rr = r * r;
-        p = r * ((1.26177193074810590878e-4 * rr + 3.02994407707441961300e-2) * rr + 9.99999999999999999910e-1);
-        q = ((3.00198505138664455042e-6 * rr + 2.52448340349684104192e-3) * rr + 2.27265548208155028766e-1) * rr
-            + 2.00000000000000000009e0;
-
-        // 2^n through the exponent bits.
-        const auto bits = (std::uint64_t) ((std::int64_t) n + 1023) << 52;
-        std::memcpy (&scale, &bits, sizeof (scale));
-    }
+    static float tanh32 (float x) noexcept { return tanh32Of<double> (x); }
 };
