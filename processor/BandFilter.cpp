@@ -193,8 +193,7 @@ lanepair::Floats BandFilter::StereoKernel::step (lanepair::Floats x) noexcept
     const Doubles base = widen (d) * sensitivity + k (a);
     const Doubles l = base * base;
     Doubles target = cutoff + k (0.99) * (cutoff * l / k (a * a) - cutoff);
-    target = select (less (target, k (10.0)), k (10.0), target);
-    target = select (greater (target, rateLimit), rateLimit, target);
+    target = minimum (maximum (target, k (10.0)), rateLimit);
 
     // Smoothed by a one-pole trapezoidal low-pass: v is this sample's cutoff.
     const Floats u = (narrow (target) - z) * dynamicsCoefficient;

@@ -54,10 +54,12 @@ struct FastMath
         using namespace lanepair;
         const auto k = [] (double c) { return constant<D> (c); };
 
-        // Fold onto [-pi/4, pi/4] around 0 or pi/2.
-        const auto upperHalf = greaterOrEqual (x * k (1.27323954473516268615), k (1.0));
-        const D y = select (upperHalf, k (2.0), k (0.0));
-        const D z = ((x - y * k (7.853981554508209228515625e-1)) - y * k (7.94662735614792836714e-9)) - y * k (3.06161699786838294307e-17);
+        // Fold onto [-pi/4, pi/4] around 0 or pi/2; the folded value is formed alongside, so the
+        // comparison alone stands in the way of the polynomial.
+        const auto upperHalf = greaterOrEqual (x, k (0.78539816339744830962));
+        const D folded = ((x - k (2.0 * 7.853981554508209228515625e-1)) - k (2.0 * 7.94662735614792836714e-9))
+                       - k (2.0 * 3.06161699786838294307e-17);
+        const D z = select (upperHalf, folded, x);
         const D zz = z * z;
         const D zz2 = zz * zz;
 

@@ -48,6 +48,8 @@ inline Mask less (Doubles a, Doubles b) noexcept { return { _mm_cmplt_pd (a.v, b
 inline Mask greater (Doubles a, Doubles b) noexcept { return { _mm_cmpgt_pd (a.v, b.v) }; }
 inline Mask greaterOrEqual (Doubles a, Doubles b) noexcept { return { _mm_cmpge_pd (a.v, b.v) }; }
 inline Mask isNaN (Doubles a) noexcept { return { _mm_cmpunord_pd (a.v, a.v) }; }
+inline Doubles maximum (Doubles a, Doubles b) noexcept { return { _mm_max_pd (a.v, b.v) }; } // a > b ? a : b
+inline Doubles minimum (Doubles a, Doubles b) noexcept { return { _mm_min_pd (a.v, b.v) }; } // a < b ? a : b
 inline Doubles select (Mask m, Doubles a, Doubles b) noexcept { return { _mm_or_pd (_mm_and_pd (m.m, a.v), _mm_andnot_pd (m.m, b.v)) }; }
 
 /** 2^n from (n + 1.5 x 2^52), the form in which n leaves the rounding trick. */
@@ -82,6 +84,8 @@ inline Mask less (Doubles a, Doubles b) noexcept { return { { a.v[0] < b.v[0], a
 inline Mask greater (Doubles a, Doubles b) noexcept { return { { a.v[0] > b.v[0], a.v[1] > b.v[1] } }; }
 inline Mask greaterOrEqual (Doubles a, Doubles b) noexcept { return { { a.v[0] >= b.v[0], a.v[1] >= b.v[1] } }; }
 inline Mask isNaN (Doubles a) noexcept { return { { a.v[0] != a.v[0], a.v[1] != a.v[1] } }; }
+inline Doubles maximum (Doubles a, Doubles b) noexcept { return { { a.v[0] > b.v[0] ? a.v[0] : b.v[0], a.v[1] > b.v[1] ? a.v[1] : b.v[1] } }; }
+inline Doubles minimum (Doubles a, Doubles b) noexcept { return { { a.v[0] < b.v[0] ? a.v[0] : b.v[0], a.v[1] < b.v[1] ? a.v[1] : b.v[1] } }; }
 inline Doubles select (Mask m, Doubles a, Doubles b) noexcept { return { { m.m[0] ? a.v[0] : b.v[0], m.m[1] ? a.v[1] : b.v[1] } }; }
 
 inline Doubles powerOfTwo (Doubles shiftedN) noexcept

@@ -282,6 +282,107 @@ void SteppedFilterBank::setRandomSeed (juce::int64 seed) noexcept
 }
 
 //==============================================================================
+namespace
+{
+#if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__)) && defined(__linux__)
+ // Built twice, for plain SSE2 and for AVX, and picked at load time: the lanes are independent,
+ // so wider registers simply take more of them at once, with the very same arithmetic per lane.
+ #define TARNWELL_LANE_TARGETS __attribute__ ((target_clones ("avx", "default")))
+#else
+ #define TARNWELL_LANE_TARGETS
+#endif
+
+constexpr int kernelLanes = 24;
+constexpr int kernelBlock = 8;
+
+struct LaneCoefficients
+{
+    const float *g, *gPlusR, *h, *highPassG, *clickG, *clickGPlusR, *clickH, *clickR, *noiseG, *noiseGPlusR, *noiseH, *noiseR;
+};
+
+struct LaneStates
+{
+    float *s1, *s2, *highPass, *clickS1, *clickS2, *noiseS1, *noiseS2, *lastIn, *lastOut;
+};
+
+/** One chunk of every lane's linear band, extra high-pass and exciter filters. Inputs and outputs
+    are sample-major rows of kernelLanes values. A lane without extra high-pass has a zero
+    coefficient and state there, which passes its signal unchanged. */
+TARNWELL_LANE_TARGETS
+void runLanes (int length, const float* __restrict input, const float* __restrict clicks,
+               const float* __restrict noises, const float* __restrict gains,
+               const LaneCoefficients& k, const LaneStates& st, float* __restrict output)
+{
+    for (int base = 0; base < kernelLanes; base += kernelBlock)
+    {
+        float bg[kernelBlock], bgr[kernelBlock], bh[kernelBlock], hg[kernelBlock], cg[kernelBlock], cgr[kernelBlock],
+              ch[kernelBlock], cr[kernelBlock], ng[kernelBlock], ngr[kernelBlock], nh[kernelBlock], nr[kernelBlock],
+              bs1[kernelBlock], bs2[kernelBlock], hs[kernelBlock], cs1[kernelBlock],
+              cs2[kernelBlock], ns1[kernelBlock], ns2[kernelBlock], x[kernelBlock], hp[kernelBlock];
+
+        for (int l = 0; l < kernelBlock; ++l)
+        {
+            const int i = base + l;
+            bg[l] = k.g[i]; bgr[l] = k.gPlusR[i]; bh[l] = k.h[i]; hg[l] = k.highPassG[i];
+            cg[l] = k.clickG[i]; cgr[l] = k.clickGPlusR[i]; ch[l] = k.clickH[i]; cr[l] = k.clickR[i];
+            ng[l] = k.noiseG[i]; ngr[l] = k.noiseGPlusR[i]; nh[l] = k.noiseH[i]; nr[l] = k.noiseR[i];
+            bs1[l] = st.s1[i]; bs2[l] = st.s2[i]; hs[l] = st.highPass[i];
+            cs1[l] = st.clickS1[i]; cs2[l] = st.clickS2[i]; ns1[l] = st.noiseS1[i]; ns2[l] = st.noiseS2[i];
+            x[l] = st.lastIn[i]; hp[l] = st.lastOut[i];
+        }
+
+        for (int j = 0; j < length; ++j)
+        {
+            const int row = j * kernelLanes + base;
+
+            for (int l = 0; l < kernelBlock; ++l)
+            {
+                x[l] = input[row + l];
+                hp[l] = ((x[l] - bgr[l] * bs1[l]) - bs2[l]) * bh[l];
+                const float ghp = bg[l] * hp[l];
+                const float bp = ghp + bs1[l];
+                bs1[l] = bp + ghp;
+                const float gbp = bg[l] * bp;
+                const float lp = gbp + bs2[l];
+                bs2[l] = lp + gbp;
+
+                const float hv = (hp[l] - hs[l]) * hg[l];
+                const float low = hv + hs[l];
+                const float y = hp[l] - low;
+                hs[l] = low + hv;
+
+                const float click = clicks[row + l];
+                const float chp = ((click - cgr[l] * cs1[l]) - cs2[l]) * ch[l];
+                const float cghp = cg[l] * chp;
+                const float cbp = cghp + cs1[l];
+                cs1[l] = cbp + cghp;
+                const float cgbp = cg[l] * cbp;
+                cs2[l] = (cgbp + cs2[l]) + cgbp;
+
+                const float noise = noises[row + l];
+                const float nhp = ((noise - ngr[l] * ns1[l]) - ns2[l]) * nh[l];
+                const float nghp = ng[l] * nhp;
+                const float nbp = nghp + ns1[l];
+                ns1[l] = nbp + nghp;
+                const float ngbp = ng[l] * nbp;
+                ns2[l] = (ngbp + ns2[l]) + ngbp;
+
+                output[row + l] = gains[row + l] * (cbp * cr[l] + nbp * nr[l]) + y;
+            }
+        }
+
+        for (int l = 0; l < kernelBlock; ++l)
+        {
+            const int i = base + l;
+            st.s1[i] = bs1[l]; st.s2[i] = bs2[l]; st.highPass[i] = hs[l];
+            st.clickS1[i] = cs1[l]; st.clickS2[i] = cs2[l]; st.noiseS1[i] = ns1[l]; st.noiseS2[i] = ns2[l];
+            st.lastIn[i] = x[l]; st.lastOut[i] = hp[l];
+        }
+    }
+}
+} // namespace
+
+//==============================================================================
 // The fast form. Every (slot, channel) pair is a lane; the linear band filters, the extra
 // high-passes and both exciter filters of all lanes run side by side in vector registers, with
 // exactly the arithmetic of the stages' own process() calls. A band that moves its cutoff or
@@ -407,83 +508,68 @@ void SteppedFilterBank::renderChunk (const juce::dsp::AudioBlock<float>& block, 
                                      int numChannels, const std::array<bool, numSlots>& playerSounds,
                                      const std::array<bool, numBands>& scalarBand, bool anyHighPass) noexcept
 {
-    using Vec = juce::dsp::SIMDRegister<float>;
-    constexpr int width = (int) Vec::size();
-    constexpr int numVectors = laneCount / width;
-    static_assert (laneCount % width == 0 && width % 2 == 0, "lanes must fill whole vectors");
+    static_assert (laneCount == kernelLanes, "the kernel works on all lanes");
 
     const float* input[2] = { block.getChannelPointer (0) + start,
                               block.getChannelPointer ((size_t) numChannels - 1) + start };
 
-    // Which lanes need per-sample inputs or gains this chunk; all others take a constant.
-    std::array<bool, numVectors> perSampleInput {}, clicks {}, bursts {}, perSampleGain {};
+    // Slot gains: one value per sample, shared by both channels, or the standing target.
     alignas (16) float constantGain[laneCount] {};
     alignas (16) float constantExciterGain[laneCount] {};
-
-    auto vectorOf = [] (int slot) { return (slot * 2) / width; };
-
     std::array<bool, numSlots> rampingGain {};
+    bool anyRamp = false, anyClick = false, anyBurst = false, anyExciterRamp = false;
 
     for (int s = 0; s < numSlots; ++s)
     {
         auto& gain = slotGains[(size_t) s];
-        const int v = vectorOf (s);
         rampingGain[(size_t) s] = gain.isSmoothing();
+        anyRamp = anyRamp || rampingGain[(size_t) s];
 
         if (rampingGain[(size_t) s])
             for (int j = 0; j < length; ++j)
                 chunkGains[(size_t) s][(size_t) j] = gain.getNextValue();
 
-        if (rampingGain[(size_t) s] || (s > 0 && scalarBand[(size_t) s - 1]))
-            perSampleInput[(size_t) v] = true;
-
         constantGain[s * 2] = constantGain[s * 2 + 1] = gain.getTargetValue();
+
+        const auto& exciter = exciters[(size_t) s];
 
         for (int ch = 0; ch < numChannels; ++ch)
         {
-            const auto& exciter = exciters[(size_t) s];
-            clicks[(size_t) v] = clicks[(size_t) v] || exciter.impulseRemaining[(size_t) ch] > 0;
-            bursts[(size_t) v] = bursts[(size_t) v] || exciter.noiseRemaining[(size_t) ch] > 0;
-            perSampleGain[(size_t) v] = perSampleGain[(size_t) v] || exciter.gains[(size_t) ch].isSmoothing();
+            anyClick = anyClick || exciter.impulseRemaining[(size_t) ch] > 0;
+            anyBurst = anyBurst || exciter.noiseRemaining[(size_t) ch] > 0;
+            anyExciterRamp = anyExciterRamp || exciter.gains[(size_t) ch].isSmoothing();
             constantExciterGain[s * 2 + ch] = exciter.gains[(size_t) ch].getTargetValue();
         }
     }
 
-    // Both channels' samples, repeated across a vector: (left, right, left, right, ...).
+    // Every lane's gained input: (left, right, left, right, ...) times its slot's gain.
     for (int j = 0; j < length; ++j)
     {
         const float left = input[0][j];
         const float right = numChannels > 1 ? input[1][j] : 0.0f;
+        auto& lanes = laneInput[(size_t) j].v;
 
-        for (int lane = 0; lane < width; lane += 2)
+        if (anyRamp)
         {
-            inputPairs[(size_t) j].v[lane] = left;
-            inputPairs[(size_t) j].v[lane + 1] = right;
+            for (int s = 0; s < numSlots; ++s)
+            {
+                const float g = rampingGain[(size_t) s] ? chunkGains[(size_t) s][(size_t) j] : constantGain[s * 2];
+                lanes[s * 2] = left * g;
+                lanes[s * 2 + 1] = right * g;
+            }
+
+            for (int lane = numSlots * 2; lane < laneCount; ++lane)
+                lanes[lane] = 0.0f;
+        }
+        else
+        {
+            for (int lane = 0; lane < laneCount; lane += 2)
+            {
+                lanes[lane] = left * constantGain[lane];
+                lanes[lane + 1] = right * constantGain[lane + 1];
+            }
         }
     }
-
-    // Lanes of vectors that need it: the gained input, one value per sample.
-    for (int s = 0; s < numSlots; ++s)
-    {
-        if (! perSampleInput[(size_t) vectorOf (s)])
-            continue;
-
-        const auto& gains = chunkGains[(size_t) s];
-        const bool ramping = rampingGain[(size_t) s];
-
-        for (int j = 0; j < length; ++j)
-        {
-            const float g = ramping ? gains[(size_t) j] : constantGain[s * 2];
-            laneInput[(size_t) j].v[s * 2] = input[0][j] * g;
-            laneInput[(size_t) j].v[s * 2 + 1] = numChannels > 1 ? input[1][j] * g : 0.0f;
-        }
-    }
-
-    for (int v = 0; v < numVectors; ++v)
-        if (perSampleInput[(size_t) v])
-            for (int lane = juce::jmax (v * width, numSlots * 2); lane < (v + 1) * width; ++lane)
-                for (int j = 0; j < length; ++j)
-                    laneInput[(size_t) j].v[lane] = 0.0f;
 
     // Bands that move or saturate run through their own code and enter their lanes finished.
     for (int k = 0; k < numBands; ++k)
@@ -506,25 +592,20 @@ void SteppedFilterBank::renderChunk (const juce::dsp::AudioBlock<float>& block, 
     }
 
     // Exciter inputs and gains, drawn in the order of the stage's own process().
-    for (int v = 0; v < numVectors; ++v)
+    for (int j = 0; j < length; ++j)
     {
-        for (int j = 0; j < length; ++j)
-        {
-            if (clicks[(size_t) v])
-                std::fill_n (clickInput[(size_t) j].v + v * width, width, 0.0f);
+        if (anyClick)
+            std::fill (std::begin (clickInput[(size_t) j].v), std::end (clickInput[(size_t) j].v), 0.0f);
 
-            if (bursts[(size_t) v])
-                std::fill_n (noiseInput[(size_t) j].v + v * width, width, 0.0f);
+        if (anyBurst)
+            std::fill (std::begin (noiseInput[(size_t) j].v), std::end (noiseInput[(size_t) j].v), 0.0f);
 
-            if (perSampleGain[(size_t) v])
-                std::copy_n (constantExciterGain + v * width, width, exciterGain[(size_t) j].v + v * width);
-        }
+        std::copy (std::begin (constantExciterGain), std::end (constantExciterGain), exciterGain[(size_t) j].v);
     }
 
     for (int s = 0; s < numSlots; ++s)
     {
         auto& exciter = exciters[(size_t) s];
-        const auto v = (size_t) vectorOf (s);
 
         for (int ch = 0; ch < numChannels; ++ch)
         {
@@ -540,92 +621,18 @@ void SteppedFilterBank::renderChunk (const juce::dsp::AudioBlock<float>& block, 
             for (int j = 0; j < length && noise > 0; ++j, --noise)
                 noiseInput[(size_t) j].v[lane] = source.nextFloat() - 0.5f;
 
-            if (perSampleGain[v])
+            if (gain.isSmoothing())
                 for (int j = 0; j < length; ++j)
                     exciterGain[(size_t) j].v[lane] = gain.getNextValue();
         }
     }
 
-    // The lanes are independent, so each vector of lanes runs through the whole chunk in turn.
-    for (int v = 0; v < numVectors; ++v)
-    {
-        const int base = v * width;
-        auto load = [base] (const Lanes& lanes) { return Vec::fromRawArray (lanes.v + base); };
-
-        const Vec bg = load (bandG), bgr = load (bandGPlusR), bh = load (bandH);
-        const Vec hg = load (highPassG);
-        const Vec cg = load (clickG), cgr = load (clickGPlusR), ch = load (clickH), cr = load (clickR);
-        const Vec ng = load (noiseG), ngr = load (noiseGPlusR), nh = load (noiseH), nr = load (noiseR);
-        const Vec inputGain = Vec::fromRawArray (constantGain + base);
-        const Vec fixedExciterGain = Vec::fromRawArray (constantExciterGain + base);
-        const Vec zero = Vec::expand (0.0f);
-        Vec bs1 = load (bandS1), bs2 = load (bandS2), hs = load (highPassS);
-        Vec cs1 = load (clickS1), cs2 = load (clickS2), ns1 = load (noiseS1), ns2 = load (noiseS2);
-        Vec x = load (lastIn), hp = load (lastOut);
-
-        const bool laneInputs = perSampleInput[(size_t) v], clickInputs = clicks[(size_t) v],
-                   noiseInputs = bursts[(size_t) v], gainInputs = perSampleGain[(size_t) v];
-
-        for (int j = 0; j < length; ++j)
-        {
-            if (laneInputs)
-            {
-                x = Vec::fromRawArray (laneInput[(size_t) j].v + base);
-            }
-            else
-            {
-                x = Vec::fromRawArray (inputPairs[(size_t) j].v) * inputGain;
-            }
-
-            hp = ((x - bgr * bs1) - bs2) * bh;
-            const Vec ghp = bg * hp;
-            const Vec bp = ghp + bs1;
-            bs1 = bp + ghp;
-            const Vec gbp = bg * bp;
-            const Vec lp = gbp + bs2;
-            bs2 = lp + gbp;
-
-            Vec y = hp;
-
-            if (anyHighPass)
-            {
-                const Vec hv = (y - hs) * hg;
-                const Vec low = hv + hs;
-                y = y - low;
-                hs = low + hv;
-            }
-
-            const Vec click = clickInputs ? Vec::fromRawArray (clickInput[(size_t) j].v + base) : zero;
-            const Vec chp = ((click - cgr * cs1) - cs2) * ch;
-            const Vec cghp = cg * chp;
-            const Vec cbp = cghp + cs1;
-            cs1 = cbp + cghp;
-            const Vec cgbp = cg * cbp;
-            cs2 = (cgbp + cs2) + cgbp;
-
-            const Vec noise = noiseInputs ? Vec::fromRawArray (noiseInput[(size_t) j].v + base) : zero;
-            const Vec nhp = ((noise - ngr * ns1) - ns2) * nh;
-            const Vec nghp = ng * nhp;
-            const Vec nbp = nghp + ns1;
-            ns1 = nbp + nghp;
-            const Vec ngbp = ng * nbp;
-            ns2 = (ngbp + ns2) + ngbp;
-
-            const Vec gain = gainInputs ? Vec::fromRawArray (exciterGain[(size_t) j].v + base) : fixedExciterGain;
-            y = gain * (cbp * cr + nbp * nr) + y;
-            y.copyToRawArray (laneOutput[(size_t) j].v + base);
-        }
-
-        bs1.copyToRawArray (bandS1.v + base);
-        bs2.copyToRawArray (bandS2.v + base);
-        hs.copyToRawArray (highPassS.v + base);
-        cs1.copyToRawArray (clickS1.v + base);
-        cs2.copyToRawArray (clickS2.v + base);
-        ns1.copyToRawArray (noiseS1.v + base);
-        ns2.copyToRawArray (noiseS2.v + base);
-        x.copyToRawArray (lastIn.v + base);
-        hp.copyToRawArray (lastOut.v + base);
-    }
+    const LaneCoefficients coefficients { bandG.v, bandGPlusR.v, bandH.v, highPassG.v, clickG.v, clickGPlusR.v, clickH.v,
+                                          clickR.v, noiseG.v, noiseGPlusR.v, noiseH.v, noiseR.v };
+    const LaneStates states { bandS1.v, bandS2.v, highPassS.v, clickS1.v, clickS2.v, noiseS1.v, noiseS2.v, lastIn.v, lastOut.v };
+    juce::ignoreUnused (anyHighPass, anyExciterRamp);
+    runLanes (length, laneInput[0].v, anyClick ? clickInput[0].v : silentRows[0].v, anyBurst ? noiseInput[0].v : silentRows[0].v,
+              exciterGain[0].v, coefficients, states, laneOutput[0].v);
 
     // Each sounding slot's recording is added to its own output before the slots are summed.
     for (int s = 0; s < numSlots; ++s)

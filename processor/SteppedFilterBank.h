@@ -104,7 +104,7 @@ private:
     Lanes bandG {}, bandGPlusR {}, bandH {}, bandS1 {}, bandS2 {}, highPassG {}, highPassS {}, lastIn {}, lastOut {};
     Lanes clickG {}, clickGPlusR {}, clickH {}, clickR {}, clickS1 {}, clickS2 {};
     Lanes noiseG {}, noiseGPlusR {}, noiseH {}, noiseR {}, noiseS1 {}, noiseS2 {};
-    std::array<Lanes, chunkLength> laneInput {}, clickInput {}, noiseInput {}, exciterGain {}, laneOutput {}, inputPairs {};
+    std::array<Lanes, chunkLength> laneInput {}, clickInput {}, noiseInput {}, exciterGain {}, laneOutput {}, silentRows {};
     std::array<std::array<float, chunkLength>, numSlots> chunkGains {};
     juce::AudioBuffer<float> scalarBandBuffer;
     std::array<std::array<juce::Random, 2>, numSlots> noiseSources;
