@@ -399,13 +399,9 @@ void SteppedFilterBank::processSegment (const juce::dsp::AudioBlock<float>& bloc
         playerSounds[s] = players[s].render (numChannels, length);
 
     std::array<bool, numBands> scalarBand {};
-    bool anyHighPass = false;
 
     for (size_t k = 0; k < (size_t) numBands; ++k)
-    {
         scalarBand[k] = bands[k].saturate || bands[k].dynamicCutoff;
-        anyHighPass = anyHighPass || (bands[k].extraHighPass && ! scalarBand[k]);
-    }
 
     for (int s = 0; s < numSlots; ++s)
     {
@@ -472,7 +468,7 @@ void SteppedFilterBank::processSegment (const juce::dsp::AudioBlock<float>& bloc
 
     for (int offset = 0; offset < length; offset += chunkLength)
         renderChunk (block, start + offset, offset, juce::jmin (chunkLength, length - offset), numChannels,
-                     playerSounds, scalarBand, anyHighPass);
+                     playerSounds, scalarBand);
 
     for (int s = 0; s < numSlots; ++s)
     {
@@ -506,7 +502,7 @@ void SteppedFilterBank::processSegment (const juce::dsp::AudioBlock<float>& bloc
 
 void SteppedFilterBank::renderChunk (const juce::dsp::AudioBlock<float>& block, int start, int runOffset, int length,
                                      int numChannels, const std::array<bool, numSlots>& playerSounds,
-                                     const std::array<bool, numBands>& scalarBand, bool anyHighPass) noexcept
+                                     const std::array<bool, numBands>& scalarBand) noexcept
 {
     static_assert (laneCount == kernelLanes, "the kernel works on all lanes");
 
@@ -517,7 +513,8 @@ void SteppedFilterBank::renderChunk (const juce::dsp::AudioBlock<float>& block, 
     alignas (16) float constantGain[laneCount] {};
     alignas (16) float constantExciterGain[laneCount] {};
     std::array<bool, numSlots> rampingGain {};
-    bool anyRamp = false, anyClick = false, anyBurst = false, anyExciterRamp = false;
+    std::array<int, laneCount> clickRows {}, noiseRows {};
+    bool anyRamp = false, anyExciterRamp = false;
 
     for (int s = 0; s < numSlots; ++s)
     {
@@ -535,8 +532,6 @@ void SteppedFilterBank::renderChunk (const juce::dsp::AudioBlock<float>& block, 
 
         for (int ch = 0; ch < numChannels; ++ch)
         {
-            anyClick = anyClick || exciter.impulseRemaining[(size_t) ch] > 0;
-            anyBurst = anyBurst || exciter.noiseRemaining[(size_t) ch] > 0;
             anyExciterRamp = anyExciterRamp || exciter.gains[(size_t) ch].isSmoothing();
             constantExciterGain[s * 2 + ch] = exciter.gains[(size_t) ch].getTargetValue();
         }
@@ -591,16 +586,17 @@ void SteppedFilterBank::renderChunk (const juce::dsp::AudioBlock<float>& block, 
                 laneInput[(size_t) j].v[lane + ch] = channels[ch][j];
     }
 
-    // Exciter inputs and gains, drawn in the order of the stage's own process().
-    for (int j = 0; j < length; ++j)
+    // Exciter inputs and gains, drawn in the order of the stage's own process(). The input rows
+    // stay zero between bursts (what a chunk writes is cleared after it), and the gain rows are
+    // only rewritten when a gain moves.
+    if (anyExciterRamp || ! exciterGainRowsStanding
+        || ! std::equal (std::begin (constantExciterGain), std::end (constantExciterGain), standingExciterGain.v))
     {
-        if (anyClick)
-            std::fill (std::begin (clickInput[(size_t) j].v), std::end (clickInput[(size_t) j].v), 0.0f);
+        for (int j = 0; j < chunkLength; ++j)
+            std::copy (std::begin (constantExciterGain), std::end (constantExciterGain), exciterGain[(size_t) j].v);
 
-        if (anyBurst)
-            std::fill (std::begin (noiseInput[(size_t) j].v), std::end (noiseInput[(size_t) j].v), 0.0f);
-
-        std::copy (std::begin (constantExciterGain), std::end (constantExciterGain), exciterGain[(size_t) j].v);
+        std::copy (std::begin (constantExciterGain), std::end (constantExciterGain), standingExciterGain.v);
+        exciterGainRowsStanding = ! anyExciterRamp;
     }
 
     for (int s = 0; s < numSlots; ++s)
@@ -614,6 +610,9 @@ void SteppedFilterBank::renderChunk (const juce::dsp::AudioBlock<float>& block, 
             auto& noise = exciter.noiseRemaining[(size_t) ch];
             auto& source = noiseSources[(size_t) s][(size_t) ch];
             auto& gain = exciter.gains[(size_t) ch];
+
+            clickRows[(size_t) lane] = juce::jmin (juce::jmax (impulse, 0), length);
+            noiseRows[(size_t) lane] = juce::jmin (juce::jmax (noise, 0), length);
 
             for (int j = 0; j < length && impulse > 0; ++j, --impulse)
                 clickInput[(size_t) j].v[lane] = 1.0f;
@@ -630,9 +629,16 @@ void SteppedFilterBank::renderChunk (const juce::dsp::AudioBlock<float>& block, 
     const LaneCoefficients coefficients { bandG.v, bandGPlusR.v, bandH.v, highPassG.v, clickG.v, clickGPlusR.v, clickH.v,
                                           clickR.v, noiseG.v, noiseGPlusR.v, noiseH.v, noiseR.v };
     const LaneStates states { bandS1.v, bandS2.v, highPassS.v, clickS1.v, clickS2.v, noiseS1.v, noiseS2.v, lastIn.v, lastOut.v };
-    juce::ignoreUnused (anyHighPass, anyExciterRamp);
-    runLanes (length, laneInput[0].v, anyClick ? clickInput[0].v : silentRows[0].v, anyBurst ? noiseInput[0].v : silentRows[0].v,
-              exciterGain[0].v, coefficients, states, laneOutput[0].v);
+    runLanes (length, laneInput[0].v, clickInput[0].v, noiseInput[0].v, exciterGain[0].v, coefficients, states, laneOutput[0].v);
+
+    for (int lane = 0; lane < numSlots * 2; ++lane)
+    {
+        for (int j = 0; j < clickRows[(size_t) lane]; ++j)
+            clickInput[(size_t) j].v[lane] = 0.0f;
+
+        for (int j = 0; j < noiseRows[(size_t) lane]; ++j)
+            noiseInput[(size_t) j].v[lane] = 0.0f;
+    }
 
     // Each sounding slot's recording is added to its own output before the slots are summed.
     for (int s = 0; s < numSlots; ++s)
@@ -652,20 +658,21 @@ void SteppedFilterBank::renderChunk (const juce::dsp::AudioBlock<float>& block, 
         }
     }
 
-    // The sum over the slots, in slot order.
-    for (int ch = 0; ch < numChannels; ++ch)
+    // The sum over the slots, in slot order, both channels side by side.
+    float* out[2] = { block.getChannelPointer (0) + start, block.getChannelPointer ((size_t) numChannels - 1) + start };
+
+    for (int j = 0; j < length; ++j)
     {
-        float* out = block.getChannelPointer ((size_t) ch) + start;
+        const auto& lanes = laneOutput[(size_t) j].v;
+        float sum[2] = { 0.0f, 0.0f };
 
-        for (int j = 0; j < length; ++j)
+        for (int s = 0; s < numSlots; ++s)
         {
-            const auto& lanes = laneOutput[(size_t) j].v;
-            float sum = 0.0f;
-
-            for (int s = 0; s < numSlots; ++s)
-                sum = sum + lanes[s * 2 + ch];
-
-            out[j] = sum;
+            sum[0] = sum[0] + lanes[s * 2];
+            sum[1] = sum[1] + lanes[s * 2 + 1];
         }
+
+        out[1][j] = sum[1];
+        out[0][j] = sum[0];
     }
 }

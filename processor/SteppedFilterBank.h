@@ -97,14 +97,15 @@ private:
     };
 
     void renderChunk (const juce::dsp::AudioBlock<float>& block, int start, int runOffset, int length, int numChannels,
-                      const std::array<bool, numSlots>& playerSounds, const std::array<bool, numBands>& scalarBand,
-                      bool anyHighPass) noexcept;
+                      const std::array<bool, numSlots>& playerSounds, const std::array<bool, numBands>& scalarBand) noexcept;
 
     // Lane coefficients and states of the fast form, rebuilt at the start of every run.
     Lanes bandG {}, bandGPlusR {}, bandH {}, bandS1 {}, bandS2 {}, highPassG {}, highPassS {}, lastIn {}, lastOut {};
     Lanes clickG {}, clickGPlusR {}, clickH {}, clickR {}, clickS1 {}, clickS2 {};
     Lanes noiseG {}, noiseGPlusR {}, noiseH {}, noiseR {}, noiseS1 {}, noiseS2 {};
-    std::array<Lanes, chunkLength> laneInput {}, clickInput {}, noiseInput {}, exciterGain {}, laneOutput {}, silentRows {};
+    std::array<Lanes, chunkLength> laneInput {}, clickInput {}, noiseInput {}, exciterGain {}, laneOutput {};
+    Lanes standingExciterGain {};
+    bool exciterGainRowsStanding = false;
     std::array<std::array<float, chunkLength>, numSlots> chunkGains {};
     juce::AudioBuffer<float> scalarBandBuffer;
     std::array<std::array<juce::Random, 2>, numSlots> noiseSources;
