@@ -116,6 +116,44 @@ struct FastMath
 
     static double tan (double x) noexcept { return tanOf (x); }
 
+    /** Sine of x for 0 <= x <= 2 pi and a little beyond (the LFO's phase), to a few units in the
+        last place of a double. */
+    static double sin (double x) noexcept
+    {
+        constexpr double fourOverPi = 1.27323954473516268615;
+        const bool negativeInput = x < 0.0;
+        double a = negativeInput ? -x : x;
+
+        // The octant, rounded up to an even one, and the remainder within +-pi/4 of it.
+        int octant = (int) (a * fourOverPi);
+        octant += octant & 1;
+        const double y = (double) octant;
+        const double z = ((a - y * 7.85398125648498535156e-1) - y * 3.77489470793079817668e-8) - y * 2.69515142907905952645e-15;
+        const double zz = z * z;
+        octant &= 7;
+
+        bool negative = negativeInput;
+
+        if (octant > 3)
+        {
+            negative = ! negative;
+            octant -= 4;
+        }
+
+        double result;
+
+        if (octant == 2)
+            result = 1.0 - 0.5 * zz + zz * zz * (((((-1.13585365213876817300e-11 * zz + 2.08757008419747316778e-9) * zz
+                                                      - 2.75573141792967388112e-7) * zz + 2.48015872888517045348e-5) * zz
+                                                    - 1.38888888888730564116e-3) * zz + 4.16666666666665929218e-2);
+        else
+            result = z + z * zz * (((((1.58962301576546568060e-10 * zz - 2.50507477628578072866e-8) * zz
+                                      + 2.75573136213857245213e-6) * zz - 1.98412698295895385996e-4) * zz
+                                    + 8.33333333332211858878e-3) * zz - 1.66666666666666307295e-1);
+
+        return negative ? -result : result;
+    }
+
     static double exp (double x) noexcept
     {
         double scale, p, q;

@@ -1,5 +1,7 @@
 #include "processor/LFOGenerator.h"
 
+#include "processor/FastMath.h"
+
 #include <cmath>
 
 namespace
@@ -86,7 +88,7 @@ float LFOGenerator::shapeValue (int shapeIndex, double p, float width) noexcept
     switch (shapeIndex)
     {
         case sine:
-            return (float) std::sin (p);
+            return (float) FastMath::sin (p);
 
         case triangle:
         {

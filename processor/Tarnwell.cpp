@@ -8,6 +8,8 @@
 #include <BinaryData.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace
 {
@@ -485,19 +487,23 @@ void Tarnwell::processStereo (juce::AudioBuffer<float>& buffer, int numSamples) 
 
 void Tarnwell::recoverFromNonFiniteOutput (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
 {
-    // Any infinity or NaN makes the probe NaN. A broken input block must not leave the
+    // An infinity or NaN has every exponent bit set. A broken input block must not leave the
     // recursive stages holding NaN for good: they start again from silence.
-    float probe = 0.0f;
+    std::uint32_t nonFinite = 0;
 
     for (int channel = 0; channel < 2; ++channel)
     {
         const auto* samples = buffer.getReadPointer (channel);
 
         for (int i = 0; i < numSamples; ++i)
-            probe += samples[i] * 0.0f;
+        {
+            std::uint32_t bits;
+            std::memcpy (&bits, samples + i, sizeof (bits));
+            nonFinite |= (std::uint32_t) ((bits & 0x7f800000u) == 0x7f800000u);
+        }
     }
 
-    if (probe == 0.0f)
+    if (nonFinite == 0)
         return;
 
     engine.clearNonFiniteState();

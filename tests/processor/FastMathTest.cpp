@@ -13,6 +13,21 @@ TEST (FastMath, TangentIsAccurateOverTheWholeCutoffRange)
     EXPECT_EQ (FastMath::tan (0.0), 0.0);
 }
 
+TEST (FastMath, SineIsAccurateOverTheLfoPhase)
+{
+    int differentFloats = 0;
+
+    for (double x = 0.0; x <= juce::MathConstants<double>::twoPi + 0.01; x += 0.000173)
+    {
+        ASSERT_NEAR (FastMath::sin (x), std::sin (x), 2.0e-16) << "x = " << x;
+        differentFloats += (float) FastMath::sin (x) != (float) std::sin (x) ? 1 : 0;
+    }
+
+    EXPECT_LT (differentFloats, 5);
+    EXPECT_EQ (FastMath::sin (0.0), 0.0);
+    EXPECT_NEAR (FastMath::sin (-1.0), std::sin (-1.0), 2.0e-16);
+}
+
 TEST (FastMath, ExponentialIsAccurate)
 {
     for (double x = -40.0; x < 40.0; x += 0.0137)
