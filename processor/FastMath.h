@@ -162,4 +162,35 @@ struct FastMath
     }
 
     static float tanh32 (float x) noexcept { return tanh32Of<double> (x); }
+
+    /** The error function of a single-precision value, evaluated in double precision and rounded
+        to single precision. */
+    static float erf32 (float x) noexcept
+    {
+        const double d = (double) x;
+        const double a = std::abs (d);
+
+        if (a < 1.0)
+        {
+            const double z = d * d;
+            const double t = (((9.60497373987051638749e0 * z + 9.00260197203842689217e1) * z + 2.23200534594684319226e3) * z
+                              + 7.00332514112805075473e3) * z + 5.55923013010394962768e4;
+            const double u = ((((z + 3.35617141647503099647e1) * z + 5.21357949780152679795e2) * z + 4.59432382970980127987e3) * z
+                              + 2.26290000613890934246e4) * z + 4.92673942608635921086e4;
+            return (float) (d * t / u);
+        }
+
+        if (! (a < 6.0))
+            return d != d ? x : (d < 0.0 ? -1.0f : 1.0f);
+
+        // 1 - erfc, with erfc = e^-a^2 P (a) / Q (a).
+        const double p = (((((((2.46196981473530512524e-10 * a + 5.64189564831068821977e-1) * a + 7.46321056442269912687e0) * a
+                               + 4.86371970985681366614e1) * a + 1.96520832956077098242e2) * a + 5.26445194995477358631e2) * a
+                             + 9.34528527171957607540e2) * a + 1.02755188689515710272e3) * a + 5.57535335369399327526e2;
+        const double q = (((((((a + 1.32281951154744992508e1) * a + 8.67072140885989742329e1) * a + 3.54937778887819891062e2) * a
+                              + 9.75708501743205489753e2) * a + 1.82390916687909736289e3) * a + 2.24633760818710981792e3) * a
+                            + 1.65666309194161350182e3) * a + 5.57535340817727675546e2;
+        const double result = 1.0 - exp (-(a * a)) * p / q;
+        return (float) (d < 0.0 ? -result : result);
+    }
 };

@@ -1,5 +1,6 @@
 #include "processor/SoftClipper.h"
 
+#include "processor/FastMath.h"
 #include "processor/Oversamplers.h"
 
 #include <cmath>
@@ -23,16 +24,16 @@ void SoftClipper::process (juce::AudioBuffer<float>& buffer, int numSamples, kor
         for (int i = 0; i < m; ++i)
         {
             const float s = switchSmoother.nextValue();
-            left[i] = left[i] * (1.0f - s) + std::erf (left[i]) * s;
-            right[i] = right[i] * (1.0f - s) + std::erf (right[i]) * s;
+            left[i] = left[i] * (1.0f - s) + FastMath::erf32 (left[i]) * s;
+            right[i] = right[i] * (1.0f - s) + FastMath::erf32 (right[i]) * s;
         }
     }
     else if (switchSmoother.current > 0.0f)
     {
         for (int i = 0; i < m; ++i)
         {
-            left[i] = std::erf (left[i]);
-            right[i] = std::erf (right[i]);
+            left[i] = FastMath::erf32 (left[i]);
+            right[i] = FastMath::erf32 (right[i]);
         }
     }
 

@@ -56,3 +56,26 @@ TEST (FastMath, SinglePrecisionTanhRoundsLikeTheExactValue)
     EXPECT_EQ (FastMath::tanh32 (-30.0f), -1.0f);
     EXPECT_TRUE (std::isnan (FastMath::tanh32 (std::nanf (""))));
 }
+
+TEST (FastMath, SinglePrecisionErfRoundsLikeTheExactValue)
+{
+    juce::Random random (43);
+    int differences = 0;
+
+    for (int i = 0; i < 200000; ++i)
+    {
+        const float x = (random.nextFloat() - 0.5f) * 16.0f * std::pow (10.0f, -3.0f * random.nextFloat());
+        const float exact = (float) std::erf ((double) x);
+        const float ours = FastMath::erf32 (x);
+
+        ASSERT_LE (std::abs (ours - exact), std::nextafter (std::abs (exact), 2.0f) - std::abs (exact)) << "x = " << x;
+        differences += ours != exact ? 1 : 0;
+    }
+
+    EXPECT_LT (differences, 20);
+    EXPECT_EQ (FastMath::erf32 (0.0f), 0.0f);
+    EXPECT_EQ (FastMath::erf32 (10.0f), 1.0f);
+    EXPECT_EQ (FastMath::erf32 (-10.0f), -1.0f);
+    EXPECT_NEAR (FastMath::erf32 (0.5f), 0.5205f, 1.0e-4f);
+    EXPECT_TRUE (std::isnan (FastMath::erf32 (std::nanf (""))));
+}
