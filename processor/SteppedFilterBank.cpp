@@ -523,8 +523,15 @@ void SteppedFilterBank::renderChunk (const juce::dsp::AudioBlock<float>& block, 
         anyRamp = anyRamp || rampingGain[(size_t) s];
 
         if (rampingGain[(size_t) s])
+        {
+            // A local copy keeps the ramp in registers rather than in memory the stores might touch.
+            auto ramp = gain;
+
             for (int j = 0; j < length; ++j)
-                chunkGains[(size_t) s][(size_t) j] = gain.getNextValue();
+                chunkGains[(size_t) s][(size_t) j] = ramp.getNextValue();
+
+            gain = ramp;
+        }
 
         constantGain[s * 2] = constantGain[s * 2 + 1] = gain.getTargetValue();
 
@@ -621,8 +628,14 @@ void SteppedFilterBank::renderChunk (const juce::dsp::AudioBlock<float>& block, 
                 noiseInput[(size_t) j].v[lane] = source.nextFloat() - 0.5f;
 
             if (gain.isSmoothing())
+            {
+                auto ramp = gain;
+
                 for (int j = 0; j < length; ++j)
-                    exciterGain[(size_t) j].v[lane] = gain.getNextValue();
+                    exciterGain[(size_t) j].v[lane] = ramp.getNextValue();
+
+                gain = ramp;
+            }
         }
     }
 
