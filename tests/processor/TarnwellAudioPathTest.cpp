@@ -18,7 +18,7 @@ double gainOf (Host& host, double frequency, float amplitude = 0.01f)
     return signals::tailRms (y[0], length * 3 / 5) / signals::tailRms (x, length * 3 / 5);
 }
 
-// The Part's band tables: frequencies of both voicings, resonance and level of each band.
+// The band tables: frequencies of both voicings, resonance and level of each band.
 constexpr double originalHz[] = { 70, 100, 150, 250, 500, 1000, 2000, 3000, 5000, 7500 };
 constexpr double measuredHz[] = { 99.5, 141, 192, 314, 527, 1000, 1700, 2200, 3300, 4100 };
 constexpr double bandQ[] = { 4.15, 4.6, 4.7, 5.08, 5.1, 5.8, 5.2, 4.8, 4.5, 4.0 };
