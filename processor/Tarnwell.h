@@ -1,0 +1,73 @@
+#pragma once
+
+#include "processor/KorvoParameterBool.h"
+#include "processor/KorvoParameterChoice.h"
+#include "processor/KorvoParameterFloat.h"
+#include "processor/KorvoProcessor.h"
+
+#include <atomic>
+
+/** The plug-in's audio processor: owns the 24 parameters and everything the sound is made of. */
+class Tarnwell : public KorvoProcessor
+{
+public:
+    Tarnwell();
+    ~Tarnwell() override;
+
+    void prepareToPlay (double newSampleRate, int maximumBlockSize) override;
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    void reset() override;
+
+    bool hasEditor() const override;
+    juce::AudioProcessorEditor* createEditor() override;
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    /** Every parameter calls this whenever its value is set: raises the flags that the audio
+        thread takes at the start of its next block. Lock-free; the value is not used. */
+    void parameterChanged (const juce::String& name, float value) noexcept;
+
+    korvo::KorvoParameterChoice* filterFrequency = nullptr;
+    korvo::KorvoParameterFloat* filterImpedance = nullptr;
+    korvo::KorvoParameterFloat* filterCharacter = nullptr;
+    korvo::KorvoParameterFloat* filterArtefacts = nullptr;
+    korvo::KorvoParameterFloat* filterMagnetism = nullptr;
+    korvo::KorvoParameterFloat* filterDynamics = nullptr;
+    korvo::KorvoParameterBool* mode = nullptr;
+    korvo::KorvoParameterBool* extraHP = nullptr;
+    korvo::KorvoParameterFloat* input = nullptr;
+    korvo::KorvoParameterFloat* output = nullptr;
+    korvo::KorvoParameterFloat* mix = nullptr;
+    korvo::KorvoParameterBool* softClip = nullptr;
+    korvo::KorvoParameterBool* envelopeEnable = nullptr;
+    korvo::KorvoParameterFloat* envelopeAttack = nullptr;
+    korvo::KorvoParameterFloat* envelopeRelease = nullptr;
+    korvo::KorvoParameterFloat* envelopeAmount = nullptr;
+    korvo::KorvoParameterBool* lfoEnable = nullptr;
+    korvo::KorvoParameterBool* lfoSync = nullptr;
+    korvo::KorvoParameterChoice* lfoWave = nullptr;
+    korvo::KorvoParameterFloat* lfoPhase = nullptr;
+    korvo::KorvoParameterFloat* lfoSpeed = nullptr;
+    korvo::KorvoParameterFloat* lfoAmount = nullptr;
+    korvo::KorvoParameterChoice* oversampling = nullptr;
+    korvo::KorvoParameterBool* bypass = nullptr;
+
+    const juce::StringArray bandShortNamesOriginal { "off", "70", "100", "150", "250", "500", "1K", "2K", "3K", "5K", "7.5K" };
+    const juce::StringArray bandShortNamesMeasured { "off", "99.5", "141", "192", "314", "527", "1K", "1.7K", "2.2K", "3.3K", "4.1K" };
+    int frequencyIndex = 0;
+    int oversamplingIndex = 0;
+    std::atomic<bool> rePrepare { false };
+
+    /** The float and bool parameters, whose smoothers the audio thread advances. */
+    juce::Array<korvo::KorvoParameterFloat*> smoothedFloats;
+    juce::Array<korvo::KorvoParameterBool*> smoothedBools;
+
+private:
+    void addParameters();
+    bool isLfoSynced() const noexcept;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Tarnwell)
+};

@@ -1,0 +1,72 @@
+// Test program entry: JUCE's message system is set up, the real home folder is kept out of
+// reach, and any JUCE assertion during a test fails that test.
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <juce_events/juce_events.h>
+
+#include <cstdlib>
+#include <iostream>
+
+namespace tarnwell::test
+{
+
+std::atomic<int>& assertionCount()
+{
+    static std::atomic<int> count { 0 };
+    return count;
+}
+
+namespace
+{
+    class AssertionLogger final : public juce::Logger
+    {
+        void logMessage (const juce::String& message) override
+        {
+            std::cerr << message << std::endl;
+
+            if (message.startsWith ("JUCE Assertion failure"))
+            {
+                ++assertionCount();
+                ADD_FAILURE() << message;
+            }
+        }
+    };
+
+    // Settings, presets and caches land in a throw-away home, never in the developer's own.
+    juce::File makeTemporaryHome()
+    {
+        auto home = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                        .getNonexistentChildFile ("tarnwell-test-home", {}, false);
+        home.createDirectory();
+        setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+        setenv ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
+        setenv ("XDG_DATA_HOME", home.getChildFile (".local/share").getFullPathName().toRawUTF8(), 1);
+        setenv ("XDG_CACHE_HOME", home.getChildFile (".cache").getFullPathName().toRawUTF8(), 1);
+        unsetenv ("XDG_DOCUMENTS_DIR");
+        return home;
+    }
+}
+
+} // namespace tarnwell::test
+
+int main (int argc, char** argv)
+{
+    const auto home = tarnwell::test::makeTemporaryHome();
+    testing::InitGoogleTest (&argc, argv);
+
+    int result = 0;
+    {
+        juce::ScopedJuceInitialiser_GUI juceInitialiser;
+        tarnwell::test::AssertionLogger logger;
+        juce::Logger::setCurrentLogger (&logger);
+
+        result = RUN_ALL_TESTS();
+
+        juce::Logger::setCurrentLogger (nullptr);
+    }
+
+    home.deleteRecursively();
+    return result;
+}

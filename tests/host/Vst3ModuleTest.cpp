@@ -1,0 +1,89 @@
+#include "HostedPlugin.h"
+
+#include <gtest/gtest.h>
+
+using tarnwell::host::loadTarnwell;
+using Vst3Module = tarnwell::host::PluginHostTest;
+
+TEST_F (Vst3Module, DescribesItselfToTheHost)
+{
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> found;
+    format.findAllTypesForFile (found, TARNWELL_VST3_PATH);
+    ASSERT_EQ (found.size(), 1);
+
+    const auto& description = *found[0];
+    EXPECT_EQ (description.name, "Tarnwell");
+    EXPECT_EQ (description.manufacturerName, "Velmora");
+    EXPECT_EQ (description.version, "1.0.1");
+    EXPECT_FALSE (description.isInstrument);
+    EXPECT_TRUE (description.category.contains ("Fx"));
+    EXPECT_TRUE (description.category.contains ("Filter"));
+}
+
+TEST_F (Vst3Module, ShowsTheTwentyFourParametersInHostOrderWithTheirDefaultTexts)
+{
+    auto plugin = loadTarnwell();
+    ASSERT_NE (plugin, nullptr);
+
+    const std::pair<const char*, const char*> expected[] = {
+        { "Filter Frequency", "off" }, { "Filter Impedance", "50%" }, { "Filter Character", "50%" },
+        { "Filter Artefacts", "15%" }, { "Filter Magnetism", "50%" }, { "Filter Dynamics", "50%" },
+        { "Mode", "Original" }, { "Extra HP", "on" }, { "LFO Speed", "0.316 Hz" }, { "LFO Amount", "50%" },
+        { "LFO Sync", "off" }, { "LFO Wave", "SINE" }, { "LFO Phase", "0\xc2\xb0" }, { "LFO Enable", "off" },
+        { "Envelope Attack", "0.0ms" }, { "Envelope Release", "500ms" }, { "Envelope Amount", "off" },
+        { "Envelope Enable", "off" }, { "Input", "0.0 dB" }, { "Output", "0.0 dB" }, { "Mix", "100%" },
+        { "Soft Clip", "on" }, { "Bypass", "on" }, { "Oversampling", "OFF" } };
+
+    const auto& parameters = plugin->getParameters();
+    ASSERT_GE (parameters.size(), 24);
+
+    for (int i = 0; i < 24; ++i)
+    {
+        EXPECT_EQ (parameters[i]->getName (100), expected[i].first) << i;
+        EXPECT_EQ (parameters[i]->getCurrentValueAsText(), juce::String (juce::CharPointer_UTF8 (expected[i].second)))
+            << expected[i].first;
+    }
+}
+
+TEST_F (Vst3Module, AcceptsTheThreeLayoutsOnly)
+{
+    auto plugin = loadTarnwell();
+    ASSERT_NE (plugin, nullptr);
+
+    const auto mono = juce::AudioChannelSet::mono();
+    const auto stereo = juce::AudioChannelSet::stereo();
+    struct Case { juce::AudioChannelSet in, out; bool accepted; };
+
+    for (auto& c : { Case { mono, mono, true }, Case { mono, stereo, true }, Case { stereo, stereo, true },
+                     Case { stereo, mono, false } })
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (c.in);
+        layout.outputBuses.add (c.out);
+        EXPECT_EQ (plugin->checkBusesLayoutSupported (layout), c.accepted)
+            << c.in.size() << " in, " << c.out.size() << " out";
+    }
+}
+
+TEST_F (Vst3Module, ProcessesABlock)
+{
+    auto plugin = loadTarnwell (48000.0, 256);
+    ASSERT_NE (plugin, nullptr);
+    plugin->prepareToPlay (48000.0, 256);
+
+    juce::AudioBuffer<float> buffer (2, 256);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 256; ++i)
+            buffer.setSample (ch, i, 0.5f * std::sin (0.05f * static_cast<float> (i)));
+
+    juce::MidiBuffer midi;
+    plugin->processBlock (buffer, midi);
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 256; ++i)
+            ASSERT_TRUE (std::isfinite (buffer.getSample (ch, i)));
+
+    EXPECT_GT (buffer.getMagnitude (0, 256), 0.1f) << "the default sound passes the input";
+    plugin->releaseResources();
+}
