@@ -2,6 +2,8 @@
 
 #include "processor/ParameterKinds.h"
 #include "processor/Rounding.h"
+#include "ui/KorvoLookAndFeel.h"
+#include "ui/SharedData.h"
 
 #include <cmath>
 
@@ -70,6 +72,22 @@ namespace
         return static_cast<float> ((std::log (hertz) - lowest) / (std::log (static_cast<double> (maximumFreeSpeedHz)) - lowest));
     }
 
+    // One image bank per loaded module: shared while any processor holds it, decoded anew after.
+    std::shared_ptr<SharedData> shareImageBank()
+    {
+        static juce::SpinLock lock;
+        static std::weak_ptr<SharedData> bank;
+
+        const juce::SpinLock::ScopedLockType scoped (lock);
+        auto shared = bank.lock();
+        if (shared == nullptr)
+        {
+            shared = std::make_shared<SharedData>();
+            bank = shared;
+        }
+        return shared;
+    }
+
     juce::String milliseconds (float normalised, float fullScale)
     {
         const auto ms = normalised * fullScale;
@@ -82,6 +100,14 @@ Tarnwell::Tarnwell()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
 {
+    sharedData = shareImageBank();
+
+    // A stored brightness or contrast is applied to the pictures at once, on this thread.
+    if (brightness != 0.0f || contrast != 0.0f)
+        sharedData->setAdjustment (brightness, contrast, nullptr);
+
+    lookAndFeel = std::make_unique<korvo::KorvoLookAndFeel>();
+
     // The preset-change fade starts fully open: nothing has been loaded yet.
     presetFade.jumpTo (1.0f);
 

@@ -6,6 +6,10 @@
 #include "processor/KorvoProcessor.h"
 
 #include <atomic>
+#include <memory>
+
+namespace korvo { class KorvoLookAndFeel; }
+class SharedData;
 
 /** The plug-in's audio processor: owns the 24 parameters and everything the sound is made of. */
 class Tarnwell : public KorvoProcessor
@@ -60,6 +64,11 @@ public:
     int frequencyIndex = 0;
     int oversamplingIndex = 0;
     std::atomic<bool> rePrepare { false };
+
+    /** Made by the constructor, applied by the editor; outlives every editor. */
+    std::unique_ptr<korvo::KorvoLookAndFeel> lookAndFeel;
+    /** This instance's share of the process-wide image bank; released first on destruction. */
+    std::shared_ptr<SharedData> sharedData;
 
     /** The float and bool parameters, whose smoothers the audio thread advances. */
     juce::Array<korvo::KorvoParameterFloat*> smoothedFloats;
