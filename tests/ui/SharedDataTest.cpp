@@ -57,7 +57,9 @@ TEST (SharedData, EmbeddedPicturesHaveTheirSizesFramesAndAlpha)
 
         // Pictures with alpha are transparent in their top-left corner: only the art is opaque.
         if (e.alpha)
+        {
             EXPECT_EQ (image.getPixelAt (0, 0).getAlpha(), 0);
+        }
     }
 }
 
