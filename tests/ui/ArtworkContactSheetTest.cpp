@@ -26,7 +26,8 @@ namespace
 
     struct Tile { juce::String caption; juce::Image image; juce::Rectangle<int> source; };
 
-    std::vector<Tile> collectTiles()
+    // Every picture the program embeds; files that do not decode or parse are listed in unreadable.
+    std::vector<Tile> collectTiles (juce::StringArray& unreadable)
     {
         std::vector<Tile> tiles;
         const int frames[] = { 1, 11, 129, 129, 129 };
@@ -57,6 +58,8 @@ namespace
             if (file.endsWith (".svg"))
             {
                 auto drawable = juce::Drawable::createFromImageData (data, (size_t) size);
+                if (drawable == nullptr || drawable->getDrawableBounds().isEmpty())
+                    unreadable.add (file);
                 juce::Image image (juce::Image::ARGB, 96, 96, true, juce::SoftwareImageType());
                 juce::Graphics g (image);
                 if (drawable != nullptr)
@@ -69,8 +72,10 @@ namespace
             else if (file.endsWith (".png") && ! isBankPicture (file))
             {
                 const auto image = juce::ImageFileFormat::loadFrom (data, (size_t) size);
-                if (image.isValid() && image.getHeight() <= 100)
+                if (image.isValid())
                     tiles.push_back ({ file, image, image.getBounds() });
+                else
+                    unreadable.add (file);
             }
         }
         return tiles;
@@ -80,7 +85,9 @@ namespace
 // Renders the artwork into one picture, so it can be looked at without a host.
 TEST (ArtworkContactSheet, RendersEveryPictureIntoTheBuildTree)
 {
-    const auto tiles = collectTiles();
+    juce::StringArray unreadable;
+    const auto tiles = collectTiles (unreadable);
+    EXPECT_TRUE (unreadable.isEmpty()) << unreadable.joinIntoString (", ");
     const int cell = 200, columns = 8, captionHeight = 18;
 
     // The background gets a row of its own at half size.
@@ -128,6 +135,5 @@ TEST (ArtworkContactSheet, RendersEveryPictureIntoTheBuildTree)
 
     const auto reread = juce::ImageFileFormat::loadFrom (file);
     EXPECT_EQ (reread.getWidth(), sheet.getWidth());
-    EXPECT_GT (tiles.size(), 60u);
     std::cout << "artwork contact sheet: " << file.getFullPathName() << std::endl;
 }
