@@ -4,6 +4,8 @@
 #include "processor/Oversamplers.h"
 #include "processor/ParameterKinds.h"
 #include "processor/Rounding.h"
+#include "ui/KorvoLookAndFeel.h"
+#include "ui/SharedData.h"
 
 #include <BinaryData.h>
 
@@ -76,6 +78,22 @@ namespace
         return static_cast<float> ((std::log (hertz) - lowest) / (std::log (static_cast<double> (maximumFreeSpeedHz)) - lowest));
     }
 
+    // One image bank per loaded module: shared while any processor holds it, decoded anew after.
+    std::shared_ptr<SharedData> shareImageBank()
+    {
+        static juce::SpinLock lock;
+        static std::weak_ptr<SharedData> bank;
+
+        const juce::SpinLock::ScopedLockType scoped (lock);
+        auto shared = bank.lock();
+        if (shared == nullptr)
+        {
+            shared = std::make_shared<SharedData>();
+            bank = shared;
+        }
+        return shared;
+    }
+
     // The length of each synced LFO division in bars, by the "LFO Speed" index.
     constexpr double syncedBars[] = { 64.0, 32.0, 16.0, 8.0, 4.0, 3.0, 2.0, 1.0, 0.75, 2.0 / 3.0, 0.5, 0.375, 1.0 / 3.0,
                                       0.25, 0.1875, 1.0 / 6.0, 0.125, 0.09375, 1.0 / 12.0, 0.0625, 0.046875, 1.0 / 24.0,
@@ -95,6 +113,14 @@ Tarnwell::Tarnwell()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
 {
+    sharedData = shareImageBank();
+
+    // A stored brightness or contrast is applied to the pictures at once, on this thread.
+    if (brightness != 0.0f || contrast != 0.0f)
+        sharedData->setAdjustment (brightness, contrast, nullptr);
+
+    lookAndFeel = std::make_unique<korvo::KorvoLookAndFeel>();
+
     // The preset-change fade starts fully open: nothing has been loaded yet.
     presetFade.jumpTo (1.0f);
 

@@ -9,6 +9,10 @@
 #include "processor/SteppedFilterBank.h"
 
 #include <atomic>
+#include <memory>
+
+namespace korvo { class KorvoLookAndFeel; }
+class SharedData;
 
 /** The plug-in's audio processor: owns the 24 parameters and everything the sound is made of. */
 class Tarnwell : public KorvoProcessor
@@ -74,6 +78,11 @@ public:
     LatencyDelay dryDelay;
     int oversamplingIndex = 0;
     std::atomic<bool> rePrepare { false };
+
+    /** Made by the constructor, applied by the editor; outlives every editor. */
+    std::unique_ptr<korvo::KorvoLookAndFeel> lookAndFeel;
+    /** This instance's share of the process-wide image bank; released first on destruction. */
+    std::shared_ptr<SharedData> sharedData;
 
     /** Stands the engine aside (the oversampled block passes unchanged): only benchmarks clear
         it, to measure the floor of the chain around the engine. */
