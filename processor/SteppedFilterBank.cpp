@@ -284,9 +284,11 @@ void SteppedFilterBank::setRandomSeed (juce::int64 seed) noexcept
 //==============================================================================
 namespace
 {
-#if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__)) && defined(__linux__)
+#if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__)) && defined(__linux__) \
+    && ! defined(__SANITIZE_THREAD__) && ! defined(__SANITIZE_ADDRESS__)
  // Built twice, for plain SSE2 and for AVX, and picked at load time: the lanes are independent,
  // so wider registers simply take more of them at once, with the very same arithmetic per lane.
+ // (Sanitizer builds keep one version: the load-time choice runs before their runtimes start.)
  #define TARNWELL_LANE_TARGETS __attribute__ ((target_clones ("avx", "default")))
 #else
  #define TARNWELL_LANE_TARGETS

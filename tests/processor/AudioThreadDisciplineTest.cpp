@@ -1,6 +1,19 @@
 // Watches the audio thread for heap allocations and mutex locks: the global operator new is
 // replaced, and malloc and pthread_mutex_lock are interposed, all counting only while the
-// calling thread is marked as the audio thread.
+// calling thread is marked as the audio thread. Sanitizer builds bring allocators of their own,
+// so there the watch stands down and its tests are skipped.
+
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+ #define TARNWELL_WATCH_AUDIO_THREAD 0
+#elif defined(__has_feature)
+ #if __has_feature(thread_sanitizer) || __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
+  #define TARNWELL_WATCH_AUDIO_THREAD 0
+ #endif
+#endif
+
+#ifndef TARNWELL_WATCH_AUDIO_THREAD
+ #define TARNWELL_WATCH_AUDIO_THREAD 1
+#endif
 
 #include "ProcessorHarness.h"
 #include "SignalHelpers.h"
@@ -21,7 +34,7 @@ thread_local bool onAudioThread = false;
 std::atomic<int> allocations { 0 };
 std::atomic<int> locks { 0 };
 
-void noteAllocation() noexcept
+[[maybe_unused]] void noteAllocation() noexcept
 {
     if (onAudioThread)
         ++allocations;
@@ -39,6 +52,7 @@ MutexLock realMutexLock()
 [[maybe_unused]] const auto mutexLockLookedUp = realMutexLock();
 } // namespace
 
+#if TARNWELL_WATCH_AUDIO_THREAD
 extern "C"
 {
 void* __libc_malloc (size_t);
@@ -90,6 +104,8 @@ void operator delete[] (void* p) noexcept { std::free (p); }
 void operator delete (void* p, std::size_t) noexcept { std::free (p); }
 void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
 
+#endif
+
 namespace
 {
 void* volatile sink = nullptr;
@@ -103,6 +119,9 @@ struct AudioThreadScope
 
 TEST (AudioThreadDiscipline, TheWatchSeesAllocationsAndLocks)
 {
+    if (! TARNWELL_WATCH_AUDIO_THREAD)
+        GTEST_SKIP() << "a sanitizer owns the allocator in this build";
+
     const int allocationsBefore = allocations, locksBefore = locks;
     {
         AudioThreadScope scope;
@@ -121,6 +140,9 @@ TEST (AudioThreadDiscipline, TheWatchSeesAllocationsAndLocks)
 
 TEST (AudioThreadDiscipline, ProcessingNeitherAllocatesNorLocksWhileParametersMove)
 {
+    if (! TARNWELL_WATCH_AUDIO_THREAD)
+        GTEST_SKIP() << "a sanitizer owns the allocator in this build";
+
     for (int choice : { 0, 2 })
     {
         SCOPED_TRACE (testing::Message() << "oversampling choice " << choice);
