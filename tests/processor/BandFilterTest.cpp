@@ -205,3 +205,90 @@ TEST (BandFilter, ResetStartsTheMovingCutoffAtTheBandFrequency)
     EXPECT_EQ (band.lastOutput[0], 0.0f);
     EXPECT_TRUE (band.hasFiniteState());
 }
+
+namespace
+{
+/** The band's per-sample steps written out plainly for one channel, one sample at a time. */
+struct PlainMovingBand
+{
+    float s1 = 0, s2 = 0, lastInput = 0, lastOutput = 0, cutoffState, highPass = 0;
+
+    explicit PlainMovingBand (const BandFilter& band) : cutoffState (band.cutoff) {}
+
+    float process (const BandFilter& band, float x)
+    {
+        constexpr double a = BandFilter::magnetismScale;
+        const float d = std::abs (lastInput - lastOutput);
+        const double l = ((double) d * band.sensitivity + a) * ((double) d * band.sensitivity + a);
+        double target = (double) band.cutoff + 0.99 * ((double) band.cutoff * l / (a * a) - (double) band.cutoff);
+
+        if (target < 10.0)
+            target = 10.0;
+        else if (target > 0.4999 * band.sampleRate)
+            target = 0.4999 * band.sampleRate;
+
+        const float u = ((float) target - cutoffState) * band.dynamicsCoefficient;
+        const float v = cutoffState + u;
+        cutoffState = v + u;
+
+        const float g = (float) FastMath::tan ((double) v * 3.141592653589793 / band.sampleRate);
+        const float r = 1.0f / band.q;
+        const float gPlusR = g + r;
+        const float h = 1.0f / (gPlusR * g + 1.0f);
+        const float hp = (x - gPlusR * s1 - s2) * h;
+        const float bp = g * hp + s1;
+        s1 = bp + g * hp;
+        const float lp = g * bp + s2;
+        s2 = lp + g * bp;
+
+        if (band.saturate)
+        {
+            s1 = s1 + (FastMath::tanh32 (s1) - s1) * band.character;
+            s2 = s2 + (FastMath::tanh32 (s2) - s2) * band.character;
+        }
+
+        lastInput = x;
+        lastOutput = hp;
+
+        if (! band.extraHighPass)
+            return hp;
+
+        const float hv = (hp - highPass) * band.highPassCoefficient;
+        const float low = hv + highPass;
+        highPass = low + hv;
+        return hp - low;
+    }
+};
+} // namespace
+
+TEST (BandFilter, BothChannelsSideBySideGiveThePlainPerChannelResult)
+{
+    auto band = makeBand (250.0f, 5.08f);
+    band.dynamicCutoff = band.saturate = band.extraHighPass = true;
+    band.sensitivity = 200.0;
+    band.character = 0.7f;
+    band.dynamicsTime = 0.003f;
+    band.updateDynamicsCoefficient();
+    band.reset();
+
+    auto left = signals::noise (31, 4000, 0.9f);
+    auto right = signals::sine (90.0, 48000.0, 4000, 1.5f);
+    PlainMovingBand plainLeft (band), plainRight (band);
+    std::vector<float> expectedLeft, expectedRight;
+
+    for (size_t i = 0; i < left.size(); ++i)
+    {
+        expectedLeft.push_back (plainLeft.process (band, left[i]));
+        expectedRight.push_back (plainRight.process (band, right[i]));
+    }
+
+    for (size_t start = 0; start < left.size(); start += 333)
+    {
+        float* channels[] = { left.data() + start, right.data() + start };
+        band.process (juce::dsp::AudioBlock<float> (channels, 2, juce::jmin ((size_t) 333, left.size() - start)));
+    }
+
+    EXPECT_EQ (left, expectedLeft);
+    EXPECT_EQ (right, expectedRight);
+    EXPECT_EQ (band.cutoffState[1], plainRight.cutoffState);
+}
