@@ -57,10 +57,10 @@ public:
         explicit StereoKernel (const BandFilter& band) noexcept;
 
         /** One sample of both channels in, both outputs (after the extra high-pass) out. */
-        lanepair::Floats step (lanepair::Floats x) noexcept;
+        forcedinline lanepair::Floats step (lanepair::Floats x) noexcept;
 
         /** Writes the states of the first numChannels lanes, and the coefficients, back. */
-        void store (BandFilter& band, int numChannels) const noexcept;
+        forcedinline void store (BandFilter& band, int numChannels) const noexcept;
 
     private:
         lanepair::Floats z1, z2, inPrev, outPrev, z, highPass;
@@ -77,3 +77,77 @@ private:
     template <size_t numChannels>
     void processChannels (const juce::dsp::AudioBlock<float>& block, int numSamples) noexcept;
 };
+
+// Defined here so that a caller that runs other work alongside the moving band can inline them.
+inline lanepair::Floats BandFilter::StereoKernel::step (lanepair::Floats x) noexcept
+{
+    using namespace lanepair;
+    constexpr double a = magnetismScale;
+    const auto k = [] (double c) { return splat (c); };
+
+    // The cutoff rises with what the high-pass removed at the previous sample.
+    const Floats d = absolute (inPrev - outPrev);
+    const Doubles base = widen (d) * sensitivity + k (a);
+    const Doubles l = base * base;
+    Doubles target = cutoff + k (0.99) * (cutoff * l / k (a * a) - cutoff);
+    target = minimum (maximum (target, k (10.0)), rateLimit);
+
+    // Smoothed by a one-pole trapezoidal low-pass: v is this sample's cutoff.
+    const Floats u = (narrow (target) - z) * dynamicsCoefficient;
+    const Floats v = z + u;
+    z = v + u;
+
+    g = narrow (FastMath::tanOf (widen (v) * k (3.141592653589793) / rate));
+    gPlusR = g + damping;
+    h = one / (gPlusR * g + one);
+
+    const Floats hp = ((x - gPlusR * z1) - z2) * h;
+    const Floats ghp = g * hp;
+    const Floats bp = ghp + z1;
+    z1 = bp + ghp;
+    const Floats gbp = g * bp;
+    const Floats lp = gbp + z2;
+    z2 = lp + gbp;
+
+    if (saturate)
+    {
+        z1 = z1 + (FastMath::tanh32Of<Doubles> (z1) - z1) * character;
+        z2 = z2 + (FastMath::tanh32Of<Doubles> (z2) - z2) * character;
+    }
+
+    inPrev = x;
+    outPrev = hp;
+
+    if (! extraHighPass)
+        return hp;
+
+    const Floats hv = (hp - highPass) * highPassCoefficient;
+    const Floats low = hv + highPass;
+    highPass = low + hv;
+    return hp - low;
+}
+
+inline void BandFilter::StereoKernel::store (BandFilter& band, int numChannels) const noexcept
+{
+    using namespace lanepair;
+    const auto first = [] (Floats f, int lane) { return lane == 0 ? lane0 (f) : lane1 (f); };
+
+    for (int c = 0; c < numChannels; ++c)
+    {
+        const auto i = (size_t) c;
+        band.s1[i] = first (z1, c);
+        band.s2[i] = first (z2, c);
+        band.lastInput[i] = first (inPrev, c);
+        band.lastOutput[i] = first (outPrev, c);
+        band.cutoffState[i] = first (z, c);
+
+        if (extraHighPass)
+            band.highPassState[i] = first (highPass, c);
+    }
+
+    // The coefficients of the last sample, as the per-channel loop leaves them.
+    band.g = first (g, numChannels - 1);
+    band.gPlusR = first (gPlusR, numChannels - 1);
+    band.h = first (h, numChannels - 1);
+    band.r = first (damping, 0);
+}

@@ -307,22 +307,19 @@ struct LaneStates
     float *s1, *s2, *highPass, *clickS1, *clickS2, *noiseS1, *noiseS2, *lastIn, *lastOut;
 };
 
-/** One chunk of every lane's linear band, extra high-pass and exciter filters. Inputs and outputs
-    are sample-major rows of kernelLanes values. A lane without extra high-pass has a zero
-    coefficient and state there, which passes its signal unchanged. */
-TARNWELL_LANE_TARGETS
-void runLanes (int length, const float* __restrict input, const float* __restrict clicks,
-               const float* __restrict noises, const float* __restrict gains,
-               const LaneCoefficients& k, const LaneStates& st, float* __restrict output)
+/** The linear band, extra high-pass and exciter filters of n lanes, with their coefficients and
+    states held locally while a chunk runs. Rows are sample-major, kernelLanes values each. A lane
+    without extra high-pass has a zero coefficient and state there, which passes its signal
+    unchanged. */
+template <int n>
+struct LaneBlock
 {
-    for (int base = 0; base < kernelLanes; base += kernelBlock)
-    {
-        float bg[kernelBlock], bgr[kernelBlock], bh[kernelBlock], hg[kernelBlock], cg[kernelBlock], cgr[kernelBlock],
-              ch[kernelBlock], cr[kernelBlock], ng[kernelBlock], ngr[kernelBlock], nh[kernelBlock], nr[kernelBlock],
-              bs1[kernelBlock], bs2[kernelBlock], hs[kernelBlock], cs1[kernelBlock],
-              cs2[kernelBlock], ns1[kernelBlock], ns2[kernelBlock], x[kernelBlock], hp[kernelBlock];
+    alignas (32) float bg[n], bgr[n], bh[n], hg[n], cg[n], cgr[n], ch[n], cr[n], ng[n], ngr[n], nh[n], nr[n],
+                       bs1[n], bs2[n], hs[n], cs1[n], cs2[n], ns1[n], ns2[n], x[n], hp[n];
 
-        for (int l = 0; l < kernelBlock; ++l)
+    forcedinline void load (const LaneCoefficients& k, const LaneStates& st, int base) noexcept
+    {
+        for (int l = 0; l < n; ++l)
         {
             const int i = base + l;
             bg[l] = k.g[i]; bgr[l] = k.gPlusR[i]; bh[l] = k.h[i]; hg[l] = k.highPassG[i];
@@ -332,48 +329,51 @@ void runLanes (int length, const float* __restrict input, const float* __restric
             cs1[l] = st.clickS1[i]; cs2[l] = st.clickS2[i]; ns1[l] = st.noiseS1[i]; ns2[l] = st.noiseS2[i];
             x[l] = st.lastIn[i]; hp[l] = st.lastOut[i];
         }
+    }
 
-        for (int j = 0; j < length; ++j)
+    /** One sample of the block's lanes; the pointers are at the block's first lane of the row. */
+    forcedinline void step (const float* __restrict input, const float* __restrict clicks, const float* __restrict noises,
+                            const float* __restrict gains, float* __restrict output) noexcept
+    {
+        for (int l = 0; l < n; ++l)
         {
-            const int row = j * kernelLanes + base;
+            x[l] = input[l];
+            hp[l] = ((x[l] - bgr[l] * bs1[l]) - bs2[l]) * bh[l];
+            const float ghp = bg[l] * hp[l];
+            const float bp = ghp + bs1[l];
+            bs1[l] = bp + ghp;
+            const float gbp = bg[l] * bp;
+            const float lp = gbp + bs2[l];
+            bs2[l] = lp + gbp;
 
-            for (int l = 0; l < kernelBlock; ++l)
-            {
-                x[l] = input[row + l];
-                hp[l] = ((x[l] - bgr[l] * bs1[l]) - bs2[l]) * bh[l];
-                const float ghp = bg[l] * hp[l];
-                const float bp = ghp + bs1[l];
-                bs1[l] = bp + ghp;
-                const float gbp = bg[l] * bp;
-                const float lp = gbp + bs2[l];
-                bs2[l] = lp + gbp;
+            const float hv = (hp[l] - hs[l]) * hg[l];
+            const float low = hv + hs[l];
+            const float y = hp[l] - low;
+            hs[l] = low + hv;
 
-                const float hv = (hp[l] - hs[l]) * hg[l];
-                const float low = hv + hs[l];
-                const float y = hp[l] - low;
-                hs[l] = low + hv;
+            const float click = clicks[l];
+            const float chp = ((click - cgr[l] * cs1[l]) - cs2[l]) * ch[l];
+            const float cghp = cg[l] * chp;
+            const float cbp = cghp + cs1[l];
+            cs1[l] = cbp + cghp;
+            const float cgbp = cg[l] * cbp;
+            cs2[l] = (cgbp + cs2[l]) + cgbp;
 
-                const float click = clicks[row + l];
-                const float chp = ((click - cgr[l] * cs1[l]) - cs2[l]) * ch[l];
-                const float cghp = cg[l] * chp;
-                const float cbp = cghp + cs1[l];
-                cs1[l] = cbp + cghp;
-                const float cgbp = cg[l] * cbp;
-                cs2[l] = (cgbp + cs2[l]) + cgbp;
+            const float noise = noises[l];
+            const float nhp = ((noise - ngr[l] * ns1[l]) - ns2[l]) * nh[l];
+            const float nghp = ng[l] * nhp;
+            const float nbp = nghp + ns1[l];
+            ns1[l] = nbp + nghp;
+            const float ngbp = ng[l] * nbp;
+            ns2[l] = (ngbp + ns2[l]) + ngbp;
 
-                const float noise = noises[row + l];
-                const float nhp = ((noise - ngr[l] * ns1[l]) - ns2[l]) * nh[l];
-                const float nghp = ng[l] * nhp;
-                const float nbp = nghp + ns1[l];
-                ns1[l] = nbp + nghp;
-                const float ngbp = ng[l] * nbp;
-                ns2[l] = (ngbp + ns2[l]) + ngbp;
-
-                output[row + l] = gains[row + l] * (cbp * cr[l] + nbp * nr[l]) + y;
-            }
+            output[l] = gains[l] * (cbp * cr[l] + nbp * nr[l]) + y;
         }
+    }
 
-        for (int l = 0; l < kernelBlock; ++l)
+    forcedinline void store (const LaneStates& st, int base) const noexcept
+    {
+        for (int l = 0; l < n; ++l)
         {
             const int i = base + l;
             st.s1[i] = bs1[l]; st.s2[i] = bs2[l]; st.highPass[i] = hs[l];
@@ -381,6 +381,65 @@ void runLanes (int length, const float* __restrict input, const float* __restric
             st.lastIn[i] = x[l]; st.lastOut[i] = hp[l];
         }
     }
+};
+
+/** One chunk of every lane, a few lanes at a time so that each group's states stay in registers. */
+TARNWELL_LANE_TARGETS
+void runLanes (int length, const float* __restrict input, const float* __restrict clicks,
+               const float* __restrict noises, const float* __restrict gains,
+               const LaneCoefficients& k, const LaneStates& st, float* __restrict output)
+{
+    for (int base = 0; base < kernelLanes; base += kernelBlock)
+    {
+        LaneBlock<kernelBlock> lanes;
+        lanes.load (k, st, base);
+
+        for (int j = 0; j < length; ++j)
+        {
+            const int row = j * kernelLanes + base;
+            lanes.step (input + row, clicks + row, noises + row, gains + row, output + row);
+        }
+
+        lanes.store (st, base);
+    }
+}
+
+/** The same chunk with the moving band's own step first at every sample: its output is the input
+    of its lanes. That band's long serial chain leaves most of the processor idle, and the lanes'
+    independent work fills the gaps, so the lanes come almost for free. */
+TARNWELL_LANE_TARGETS
+void runLanesAlongside (int length, float* __restrict input, const float* __restrict clicks,
+                        const float* __restrict noises, const float* __restrict gains,
+                        const LaneCoefficients& k, const LaneStates& st, float* __restrict output,
+                        BandFilter& band, int bandLane, int numChannels)
+{
+    BandFilter::StereoKernel kernel (band);
+    LaneBlock<kernelLanes> lanes;
+    lanes.load (k, st, 0);
+
+    // The lanes run one sample behind the band, so that their inputs are ready while the band's
+    // next sample is still being worked out.
+    for (int j = 0; j <= length; ++j)
+    {
+        if (j < length)
+        {
+            float* row = input + j * kernelLanes;
+            const auto y = kernel.step (lanepair::pair (row[bandLane], numChannels > 1 ? row[bandLane + 1] : 0.0f));
+            row[bandLane] = lanepair::lane0 (y);
+
+            if (numChannels > 1)
+                row[bandLane + 1] = lanepair::lane1 (y);
+        }
+
+        if (j > 0)
+        {
+            const int offset = (j - 1) * kernelLanes;
+            lanes.step (input + offset, clicks + offset, noises + offset, gains + offset, output + offset);
+        }
+    }
+
+    lanes.store (st, 0);
+    kernel.store (band, numChannels);
 }
 } // namespace
 
@@ -575,11 +634,20 @@ void SteppedFilterBank::renderChunk (const juce::dsp::AudioBlock<float>& block, 
         }
     }
 
-    // Bands that move or saturate run through their own code and enter their lanes finished.
+    // The moving band runs alongside the lanes (below); any other band that moves or saturates
+    // runs through its own code and enters its lanes finished.
+    int alongside = -1;
+
     for (int k = 0; k < numBands; ++k)
     {
         if (! scalarBand[(size_t) k])
             continue;
+
+        if (alongside < 0 && bands[(size_t) k].dynamicCutoff)
+        {
+            alongside = k;
+            continue;
+        }
 
         float* channels[2] = { scalarBandBuffer.getWritePointer (k * 2), scalarBandBuffer.getWritePointer (k * 2 + 1) };
         const int lane = (k + 1) * 2;
@@ -644,7 +712,12 @@ void SteppedFilterBank::renderChunk (const juce::dsp::AudioBlock<float>& block, 
     const LaneCoefficients coefficients { bandG.v, bandGPlusR.v, bandH.v, highPassG.v, clickG.v, clickGPlusR.v, clickH.v,
                                           clickR.v, noiseG.v, noiseGPlusR.v, noiseH.v, noiseR.v };
     const LaneStates states { bandS1.v, bandS2.v, highPassS.v, clickS1.v, clickS2.v, noiseS1.v, noiseS2.v, lastIn.v, lastOut.v };
-    runLanes (length, laneInput[0].v, clickInput[0].v, noiseInput[0].v, exciterGain[0].v, coefficients, states, laneOutput[0].v);
+
+    if (alongside >= 0)
+        runLanesAlongside (length, laneInput[0].v, clickInput[0].v, noiseInput[0].v, exciterGain[0].v, coefficients, states,
+                           laneOutput[0].v, bands[(size_t) alongside], (alongside + 1) * 2, numChannels);
+    else
+        runLanes (length, laneInput[0].v, clickInput[0].v, noiseInput[0].v, exciterGain[0].v, coefficients, states, laneOutput[0].v);
 
     for (int lane = 0; lane < numSlots * 2; ++lane)
     {
