@@ -177,7 +177,10 @@ BandFilter::StereoKernel::StereoKernel (const BandFilter& band) noexcept
       cutoff (lanepair::splat ((double) band.cutoff)),
       rateLimit (lanepair::splat (0.4999 * band.sampleRate)),
       rate (lanepair::splat (band.sampleRate)),
+      targetOffset (lanepair::splat ((double) band.cutoff * (1.0 - 0.99))),
+      targetSlope (lanepair::splat (0.99 * (double) band.cutoff / (magnetismScale * magnetismScale))),
       saturate (band.saturate),
-      extraHighPass (band.extraHighPass)
+      extraHighPass (band.extraHighPass),
+      quickTarget (band.cutoff >= 1.0f)
 {
 }

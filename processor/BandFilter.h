@@ -62,12 +62,21 @@ public:
         /** Writes the states of the first numChannels lanes, and the coefficients, back. */
         forcedinline void store (BandFilter& band, int numChannels) const noexcept;
 
+        /** The moving cutoff's target for l = (d x sensitivity + a)^2, clamped and rounded to
+            single precision: cutoff + 0.99 (cutoff l / a^2 - cutoff), bit for bit. */
+        forcedinline lanepair::Floats movingTarget (lanepair::Doubles l) const noexcept;
+
+        /** The same target written out plainly, with its division. */
+        forcedinline lanepair::Floats plainMovingTarget (lanepair::Doubles l) const noexcept;
+
     private:
         lanepair::Floats z1, z2, inPrev, outPrev, z, highPass;
         lanepair::Floats g, gPlusR, h;
         const lanepair::Floats dynamicsCoefficient, damping, character, highPassCoefficient, one;
-        const lanepair::Doubles sensitivity, cutoff, rateLimit, rate;
-        const bool saturate, extraHighPass;
+        const lanepair::Doubles sensitivity, cutoff, rateLimit, rate, targetOffset, targetSlope;
+        const bool saturate, extraHighPass, quickTarget;
+
+        forcedinline lanepair::Floats clampedTarget (lanepair::Doubles target) const noexcept;
     };
 
     /** 250 / (2 pi): the removed signal's size is measured against this. */
@@ -88,12 +97,10 @@ inline lanepair::Floats BandFilter::StereoKernel::step (lanepair::Floats x) noex
     // The cutoff rises with what the high-pass removed at the previous sample.
     const Floats d = absolute (inPrev - outPrev);
     const Doubles base = widen (d) * sensitivity + k (a);
-    const Doubles l = base * base;
-    Doubles target = cutoff + k (0.99) * (cutoff * l / k (a * a) - cutoff);
-    target = minimum (maximum (target, k (10.0)), rateLimit);
+    const Floats target = movingTarget (base * base);
 
     // Smoothed by a one-pole trapezoidal low-pass: v is this sample's cutoff.
-    const Floats u = (narrow (target) - z) * dynamicsCoefficient;
+    const Floats u = (target - z) * dynamicsCoefficient;
     const Floats v = z + u;
     z = v + u;
 
@@ -150,4 +157,39 @@ inline void BandFilter::StereoKernel::store (BandFilter& band, int numChannels) 
     band.gPlusR = first (gPlusR, numChannels - 1);
     band.h = first (h, numChannels - 1);
     band.r = first (damping, 0);
+}
+
+inline lanepair::Floats BandFilter::StereoKernel::clampedTarget (lanepair::Doubles target) const noexcept
+{
+    using namespace lanepair;
+    return narrow (minimum (maximum (target, splat (10.0)), rateLimit));
+}
+
+inline lanepair::Floats BandFilter::StereoKernel::plainMovingTarget (lanepair::Doubles l) const noexcept
+{
+    using namespace lanepair;
+    constexpr double a = magnetismScale;
+    return clampedTarget (cutoff + splat (0.99) * (cutoff * l / splat (a * a) - cutoff));
+}
+
+inline lanepair::Floats BandFilter::StereoKernel::movingTarget (lanepair::Doubles l) const noexcept
+{
+    using namespace lanepair;
+
+    // The target is only kept to single precision, so the same expression regrouped as
+    // cutoff (1 - 0.99) + (0.99 cutoff / a^2) l, one product and one sum, serves whenever it
+    // settles the rounding. For cutoff >= 1 and l >= 0 the quick and the plain double results
+    // differ by at most a few hundred units in the last place (every term is positive but
+    // cutoff l / a^2 - cutoff, which is at most 100 times the target), far inside 2^-40 of the
+    // value. Clamping and rounding never decrease, so when both ends of that interval around the
+    // quick value give the same single, the plain value gives it too. Huge, infinite or NaN
+    // values take the plain path.
+    const Doubles quick = targetOffset + targetSlope * l;
+    const Doubles spread = quick * splat (0x1p-40);
+    const Floats low = clampedTarget (quick - spread);
+
+    if (quickTarget && all (less (quick, splat (1.0e290))) && same (low, clampedTarget (quick + spread)))
+        return low;
+
+    return plainMovingTarget (l);
 }

@@ -51,6 +51,9 @@ inline Mask isNaN (Doubles a) noexcept { return { _mm_cmpunord_pd (a.v, a.v) }; 
 inline Doubles maximum (Doubles a, Doubles b) noexcept { return { _mm_max_pd (a.v, b.v) }; } // a > b ? a : b
 inline Doubles minimum (Doubles a, Doubles b) noexcept { return { _mm_min_pd (a.v, b.v) }; } // a < b ? a : b
 inline Doubles select (Mask m, Doubles a, Doubles b) noexcept { return { _mm_or_pd (_mm_and_pd (m.m, a.v), _mm_andnot_pd (m.m, b.v)) }; }
+inline bool all (Mask m) noexcept { return _mm_movemask_pd (m.m) == 3; }
+/** True when lanes 0 and 1 of both hold the same numbers. */
+inline bool same (Floats a, Floats b) noexcept { return (_mm_movemask_ps (_mm_cmpeq_ps (a.v, b.v)) & 3) == 3; }
 
 /** 2^n from (n + 1.5 x 2^52), the form in which n leaves the rounding trick. */
 inline Doubles powerOfTwo (Doubles shiftedN) noexcept
@@ -87,6 +90,8 @@ inline Mask isNaN (Doubles a) noexcept { return { { a.v[0] != a.v[0], a.v[1] != 
 inline Doubles maximum (Doubles a, Doubles b) noexcept { return { { a.v[0] > b.v[0] ? a.v[0] : b.v[0], a.v[1] > b.v[1] ? a.v[1] : b.v[1] } }; }
 inline Doubles minimum (Doubles a, Doubles b) noexcept { return { { a.v[0] < b.v[0] ? a.v[0] : b.v[0], a.v[1] < b.v[1] ? a.v[1] : b.v[1] } }; }
 inline Doubles select (Mask m, Doubles a, Doubles b) noexcept { return { { m.m[0] ? a.v[0] : b.v[0], m.m[1] ? a.v[1] : b.v[1] } }; }
+inline bool all (Mask m) noexcept { return m.m[0] && m.m[1]; }
+inline bool same (Floats a, Floats b) noexcept { return a.v[0] == b.v[0] && a.v[1] == b.v[1]; }
 
 inline Doubles powerOfTwo (Doubles shiftedN) noexcept
 {

@@ -292,3 +292,62 @@ TEST (BandFilter, BothChannelsSideBySideGiveThePlainPerChannelResult)
     EXPECT_EQ (right, expectedRight);
     EXPECT_EQ (band.cutoffState[1], plainRight.cutoffState);
 }
+
+TEST (BandFilter, QuickMovingTargetRoundsExactlyLikeThePlainExpression)
+{
+    // Sweeps the removed signal's size for several bands and sensitivities, and counts the plain
+    // targets that lie so close to a rounding boundary between two singles that only the plain
+    // expression can settle them: those must be among the cases, and every case must agree.
+    constexpr double a = BandFilter::magnetismScale;
+    const float cutoffs[] = { 1.0f, 70.0f, 1000.0f, 7500.0f };
+    const double sensitivities[] = { 1.0, 31.622776, 1000.0 };
+    const double rate = 768000.0;
+    int nearBoundary = 0;
+    juce::Random random (5);
+
+    for (const auto cutoff : cutoffs)
+    {
+        for (const auto sensitivity : sensitivities)
+        {
+            auto band = makeBand (cutoff, 5.0f, rate);
+            band.sensitivity = sensitivity;
+            const BandFilter::StereoKernel kernel (band);
+            float swept = 0.0f;
+
+            for (int i = 0; i < 200000; ++i)
+            {
+                const float d = (i % 2 == 0) ? (swept = std::nextafter (swept, 1.0f)) * 1.0e3f : 2.0f * random.nextFloat();
+                const double base = (double) d * sensitivity + a;
+                const double l = base * base;
+
+                const float quick = lanepair::lane0 (kernel.movingTarget (lanepair::splat (l)));
+                const float plain = lanepair::lane0 (kernel.plainMovingTarget (lanepair::splat (l)));
+                ASSERT_EQ (quick, plain) << "cutoff " << cutoff << ", sensitivity " << sensitivity << ", d " << d;
+
+                const double target = (double) cutoff + 0.99 * ((double) cutoff * l / (a * a) - (double) cutoff);
+
+                if (target > 10.0 && target < 0.4999 * rate)
+                {
+                    const float nearest = (float) target;
+                    const float other = std::nextafter (nearest, (double) nearest < target ? 1.0e30f : 0.0f);
+                    const double boundary = 0.5 * ((double) nearest + (double) other);
+                    nearBoundary += std::abs (target - boundary) <= target * 0x1p-40 ? 1 : 0;
+                }
+            }
+        }
+    }
+
+    EXPECT_GT (nearBoundary, 0);
+
+    // Values the quick form leaves to the plain one.
+    auto band = makeBand (1000.0f, 5.0f, rate);
+    const BandFilter::StereoKernel kernel (band);
+
+    for (const double l : { 0.0, 1.0e300, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN() })
+    {
+        const auto quick = kernel.movingTarget (lanepair::splat (l));
+        const auto plain = kernel.plainMovingTarget (lanepair::splat (l));
+        EXPECT_EQ (lanepair::lane0 (quick), lanepair::lane0 (plain)) << l;
+        EXPECT_EQ (lanepair::lane1 (quick), lanepair::lane1 (plain)) << l;
+    }
+}
