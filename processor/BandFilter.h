@@ -186,10 +186,11 @@ inline lanepair::Floats BandFilter::StereoKernel::movingTarget (lanepair::Double
     // values take the plain path.
     const Doubles quick = targetOffset + targetSlope * l;
     const Doubles spread = quick * splat (0x1p-40);
-    const Floats low = clampedTarget (quick - spread);
+    const Floats result = clampedTarget (quick); // the check below stays off the critical path
 
-    if (quickTarget && all (less (quick, splat (1.0e290))) && same (low, clampedTarget (quick + spread)))
-        return low;
+    if (quickTarget && all (less (quick, splat (1.0e290)))
+        && same (clampedTarget (quick - spread), clampedTarget (quick + spread)))
+        return result;
 
     return plainMovingTarget (l);
 }
