@@ -106,12 +106,26 @@ struct FastMath
         expParts (select (greater (d, k (10.0)), k (20.0), select (less (d, k (-10.0)), k (-20.0), d + d)), scale, p, q);
         const D a = scale * (q + p);
         const D b = q - p;
-        D t = (a - b) / (a + b);
+        const D t = (a - b) / (a + b);
 
-        t = select (less (absolute (d), k (1.0e-4)), series, t);
-        t = select (greater (d, k (10.0)), k (1.0), t);
-        t = select (less (d, k (-10.0)), k (-1.0), t);
-        return select (isNaN (d), x, narrow (t));
+        // The cases the quotient does not cover are exclusive of each other and known early, so
+        // they are gathered beside it and meet it in a single selection.
+        const auto small = less (absolute (d), k (1.0e-4));
+        const auto high = greater (d, k (10.0));
+        const auto low = less (d, k (-10.0));
+        const D other = select (small, series, select (high, k (1.0), k (-1.0)));
+
+        if constexpr (std::is_same_v<D, double>)
+        {
+            return select (isNaN (d), x, narrow (select (small || high || low, other, t)));
+        }
+        else
+        {
+            // A NaN lane passes its input through; the pair form's float selection widens and
+            // narrows it anyway, so it can join the others in double precision.
+            const auto nan = isNaN (d);
+            return narrow (select (small | high | low | nan, select (nan, widen (x), other), t));
+        }
     }
 
     static double tan (double x) noexcept { return tanOf (x); }

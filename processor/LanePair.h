@@ -51,6 +51,7 @@ inline Mask isNaN (Doubles a) noexcept { return { _mm_cmpunord_pd (a.v, a.v) }; 
 inline Doubles maximum (Doubles a, Doubles b) noexcept { return { _mm_max_pd (a.v, b.v) }; } // a > b ? a : b
 inline Doubles minimum (Doubles a, Doubles b) noexcept { return { _mm_min_pd (a.v, b.v) }; } // a < b ? a : b
 inline Doubles select (Mask m, Doubles a, Doubles b) noexcept { return { _mm_or_pd (_mm_and_pd (m.m, a.v), _mm_andnot_pd (m.m, b.v)) }; }
+inline Mask operator| (Mask a, Mask b) noexcept { return { _mm_or_pd (a.m, b.m) }; }
 inline bool all (Mask m) noexcept { return _mm_movemask_pd (m.m) == 3; }
 /** True when lanes 0 and 1 of both hold the same numbers. */
 inline bool same (Floats a, Floats b) noexcept { return (_mm_movemask_ps (_mm_cmpeq_ps (a.v, b.v)) & 3) == 3; }
@@ -90,6 +91,7 @@ inline Mask isNaN (Doubles a) noexcept { return { { a.v[0] != a.v[0], a.v[1] != 
 inline Doubles maximum (Doubles a, Doubles b) noexcept { return { { a.v[0] > b.v[0] ? a.v[0] : b.v[0], a.v[1] > b.v[1] ? a.v[1] : b.v[1] } }; }
 inline Doubles minimum (Doubles a, Doubles b) noexcept { return { { a.v[0] < b.v[0] ? a.v[0] : b.v[0], a.v[1] < b.v[1] ? a.v[1] : b.v[1] } }; }
 inline Doubles select (Mask m, Doubles a, Doubles b) noexcept { return { { m.m[0] ? a.v[0] : b.v[0], m.m[1] ? a.v[1] : b.v[1] } }; }
+inline Mask operator| (Mask a, Mask b) noexcept { return { { a.m[0] || b.m[0], a.m[1] || b.m[1] } }; }
 inline bool all (Mask m) noexcept { return m.m[0] && m.m[1]; }
 inline bool same (Floats a, Floats b) noexcept { return a.v[0] == b.v[0] && a.v[1] == b.v[1]; }
 

@@ -57,6 +57,36 @@ TEST (FastMath, SinglePrecisionTanhRoundsLikeTheExactValue)
     EXPECT_TRUE (std::isnan (FastMath::tanh32 (std::nanf (""))));
 }
 
+TEST (FastMath, PairTanhGivesTheScalarResultInEachLane)
+{
+    // Every branch of the function: the series near zero, the quotient, both saturated ends,
+    // signed zeros, infinities and NaN, then a sweep across the range the band's states use.
+    std::vector<float> values { 0.0f, -0.0f, 1.0e-30f, -1.0e-6f, 9.9e-5f, 1.0e-4f, -1.0e-4f, 0.5f, -0.75f, 3.0f,
+                                9.999999f, 10.0f, 10.000001f, -10.0f, -10.000001f, 12.0f, -40.0f, 1.0e30f,
+                                std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                                std::numeric_limits<float>::denorm_min(), std::nanf ("") };
+    juce::Random random (17);
+    const auto bitsOf = [] (float f) { std::uint32_t bits; std::memcpy (&bits, &f, sizeof (bits)); return bits; };
+
+    for (int i = 0; i < 100000; ++i)
+        values.push_back ((random.nextFloat() - 0.5f) * 30.0f * std::pow (10.0f, -5.0f * random.nextFloat()));
+
+    for (size_t i = 0; i + 1 < values.size(); ++i)
+    {
+        const auto pair = FastMath::tanh32Of<lanepair::Doubles> (lanepair::pair (values[i], values[i + 1]));
+        const float expected[] = { FastMath::tanh32 (values[i]), FastMath::tanh32 (values[i + 1]) };
+        const float lanes[] = { lanepair::lane0 (pair), lanepair::lane1 (pair) };
+
+        for (int lane = 0; lane < 2; ++lane)
+        {
+            if (std::isnan (expected[lane]))
+                ASSERT_TRUE (std::isnan (lanes[lane])) << values[i + (size_t) lane];
+            else
+                ASSERT_EQ (bitsOf (lanes[lane]), bitsOf (expected[lane])) << values[i + (size_t) lane];
+        }
+    }
+}
+
 TEST (FastMath, SinglePrecisionErfRoundsLikeTheExactValue)
 {
     juce::Random random (43);
