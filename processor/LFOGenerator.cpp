@@ -129,40 +129,7 @@ float LFOGenerator::shapeValue (int shapeIndex, double p, float width) noexcept
 
 float LFOGenerator::getNextSample() noexcept
 {
-    if (rateRamp.countdown > 0)
-    {
-        rateRamp.nextValue();
-        increment = (double) rateRamp.current * twoPi / sampleRate;
-    }
-
-    float b;
-
-    if (shape == sampleAndHold)
-    {
-        const float s = phase < twoPi * (double) pulseWidth ? 1.0f : -1.0f;
-
-        if (s != (float) sampleHoldSign)
-        {
-            sampleHoldSign = (int) s;
-            sampleHoldValue = (random.nextFloat() - 0.5f) * 2.0f;
-        }
-
-        b = sampleHoldValue;
-    }
-    else
-    {
-        b = shapeValue (shape, phase, pulseWidth);
-    }
-
-    phase += increment;
-
-    if (phase >= twoPi)
-    {
-        phase -= twoPi;
-
-        if (phase >= twoPi) // only a rate far above audio rate gets here
-            phase = std::fmod (phase, twoPi);
-    }
+    const float b = stepOscillator (*this);
 
     const float a = amount.getNextValue();
     output = (double) (a * b) * smoothingOneMinusU + smoothingU * output;

@@ -4,6 +4,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <cmath>
+
 /** The low-frequency oscillator that steps the filter from band to band: ten shapes, a gliding
     rate, a ramped amount, an output smoother that rounds off hard edges, and a phase lock to the
     host's timeline. */
@@ -44,6 +46,12 @@ public:
         state and is evaluated by the generators themselves. */
     static float shapeValue (int shape, double phase, float pulseWidth) noexcept;
 
+    /** One step of the bare oscillator, shared with the LFO box's preview: the rate glide, the
+        shape at the current phase (the sample-and-hold draws a new value each half cycle) and
+        the phase advance. */
+    template <typename Oscillator>
+    static float stepOscillator (Oscillator& oscillator) noexcept;
+
     double frequency = 1.0;
     int shape = sine;
     bool smoothOutput = true;
@@ -64,3 +72,46 @@ public:
 private:
     void updateSmoothing() noexcept;
 };
+
+template <typename Oscillator>
+float LFOGenerator::stepOscillator (Oscillator& o) noexcept
+{
+    constexpr auto twoPi = juce::MathConstants<double>::twoPi;
+
+    if (o.rateRamp.countdown > 0)
+    {
+        o.rateRamp.nextValue();
+        o.increment = (double) o.rateRamp.current * twoPi / o.sampleRate;
+    }
+
+    float value;
+
+    if (o.shape == sampleAndHold)
+    {
+        const float sign = o.phase < twoPi * (double) o.pulseWidth ? 1.0f : -1.0f;
+
+        if (sign != (float) o.sampleHoldSign)
+        {
+            o.sampleHoldSign = (int) sign;
+            o.sampleHoldValue = (o.random.nextFloat() - 0.5f) * 2.0f;
+        }
+
+        value = o.sampleHoldValue;
+    }
+    else
+    {
+        value = shapeValue (o.shape, o.phase, o.pulseWidth);
+    }
+
+    o.phase += o.increment;
+
+    if (o.phase >= twoPi)
+    {
+        o.phase -= twoPi;
+
+        if (o.phase >= twoPi) // only a rate far above audio rate gets here
+            o.phase = std::fmod (o.phase, twoPi);
+    }
+
+    return value;
+}

@@ -41,40 +41,5 @@ void LFOPreviewGenerator::reset (double newPhase) noexcept
 
 float LFOPreviewGenerator::getNextSample() noexcept
 {
-    if (rateRamp.countdown > 0)
-    {
-        rateRamp.nextValue();
-        increment = (double) rateRamp.current * twoPi / sampleRate;
-    }
-
-    float b;
-
-    if (shape == LFOGenerator::sampleAndHold)
-    {
-        const float s = phase < twoPi * (double) pulseWidth ? 1.0f : -1.0f;
-
-        if (s != (float) sampleHoldSign)
-        {
-            sampleHoldSign = (int) s;
-            sampleHoldValue = (random.nextFloat() - 0.5f) * 2.0f;
-        }
-
-        b = sampleHoldValue;
-    }
-    else
-    {
-        b = LFOGenerator::shapeValue (shape, phase, pulseWidth);
-    }
-
-    phase += increment;
-
-    if (phase >= twoPi)
-    {
-        phase -= twoPi;
-
-        if (phase >= twoPi)
-            phase = std::fmod (phase, twoPi);
-    }
-
-    return b;
+    return LFOGenerator::stepOscillator (*this);
 }
