@@ -27,6 +27,7 @@ int main (int argc, char** argv)
                     .getNonexistentChildFile ("tarnwell-host-home", {}, false);
     home.createDirectory();
     setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    setenv ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
     unsetenv ("XDG_DOCUMENTS_DIR");
 
     testing::InitGoogleTest (&argc, argv);
