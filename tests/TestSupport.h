@@ -19,7 +19,7 @@ class ScopedTempFolder
 public:
     ScopedTempFolder()
         : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("tarnwell-test", {}, false))
+                      .getChildFile ("tarnwell-test-" + juce::Uuid().toString()))
     {
         folder.createDirectory();
     }

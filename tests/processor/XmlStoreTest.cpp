@@ -29,15 +29,16 @@ namespace
         return element == nullptr ? "(none)" : element->getTagName() + ": " + attributesOf (*element);
     }
 
+    // Built as bytes first: appending to a juce::String looks for its end every time.
     juce::String repeated (const char* text, int times)
     {
-        juce::String result;
-        result.preallocateBytes (static_cast<size_t> (times) * std::strlen (text) + 1);
+        std::string result;
+        result.reserve (static_cast<size_t> (times) * std::strlen (text));
 
         for (int i = 0; i < times; ++i)
-            result << text;
+            result += text;
 
-        return result;
+        return juce::String::fromUTF8 (result.data(), static_cast<int> (result.size()));
     }
 }
 
@@ -131,12 +132,12 @@ TEST (XmlStore, AnOuterElementWithTooManyAttributesIsRefused)
 {
     auto documentWith = [] (int count)
     {
-        juce::String text ("<a");
+        std::string text ("<a");
 
         for (int i = 0; i < count; ++i)
-            text << " k" << i << "=\"" << i << "\"";
+            text += " k" + std::to_string (i) + "=\"" + std::to_string (i) + "\"";
 
-        return text + "/>";
+        return juce::String (text + "/>");
     };
 
     const auto atLimit = XmlStore::parseText (documentWith (XmlStore::maximumAttributes));
