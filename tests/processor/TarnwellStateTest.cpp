@@ -492,3 +492,22 @@ TEST (TarnwellState, AValueAppliedWhileTheAudioThreadWaitsIsNeverHeardArriving)
     processor.prepareToPlay (48000.0, 512);
     EXPECT_EQ (fadeGains (processor, 4), std::vector<float> (4, 1.0f));
 }
+
+TEST (TarnwellState, CopyAndPasteCarryEverySettingThroughTheSystemClipboard)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "no display, so no system clipboard";
+
+    CleanMakerFolder clean;
+    Tarnwell source, destination;
+    source.filterFrequency->setValueNotifyingHost (source.filterFrequency->getValueForText ("500 Hz"));
+    source.mix->setValueNotifyingHost (0.4f);
+    source.bypass->setValueNotifyingHost (0.0f);
+    destination.setLockedParameters ({ "Mix" });
+
+    source.copyPresetToClipboard();
+    EXPECT_EQ (juce::SystemClipboard::getTextFromClipboard(), source.createPresetText());
+
+    destination.pastePresetFromClipboard();
+    EXPECT_EQ (valuesOf (destination), valuesOf (source)) << "locks and the bypass do not hold back a paste";
+}
