@@ -91,6 +91,35 @@ namespace
         return std::isnan (value) ? fallback : juce::jlimit (lowest, highest, value);
     }
 
+    // The value to set so that the parameter reports exactly the wanted one afterwards. A range
+    // whose mapping back does not quite undo its mapping there (the signed amount's multiplies
+    // by 0.005 after a multiplication by 200) can move a restored value by a last bit, and a
+    // state saved again would differ from the one restored. A neighbouring value that lands
+    // exactly is used when there is one.
+    float valueLandingOn (const korvo::KorvoParameterFloat& parameter, float wanted)
+    {
+        auto landsOn = [&] (float candidate) { return parameter.convertTo0to1 (parameter.convertFrom0to1 (candidate)) == wanted; };
+
+        if (landsOn (wanted))
+            return wanted;
+
+        auto below = wanted, above = wanted;
+
+        for (int step = 0; step < 8; ++step)
+        {
+            below = std::nextafter (below, 0.0f);
+            above = std::nextafter (above, 1.0f);
+
+            if (landsOn (below))
+                return below;
+
+            if (landsOn (above))
+                return above;
+        }
+
+        return wanted;
+    }
+
     // A parameter's ID and state attribute: its name without blanks.
     juce::String attributeNameOf (const juce::AudioProcessorParameter& parameter)
     {
@@ -357,6 +386,9 @@ void Tarnwell::loadPresetFromXml (const juce::XmlElement* element, bool fromPres
 
                 // The parameter clamps anyway; the host is told only values it can hold.
                 value = static_cast<float> (juce::jlimit (0.0, 1.0, number));
+
+                if (auto* floatParameter = dynamic_cast<korvo::KorvoParameterFloat*> (parameter))
+                    value = valueLandingOn (*floatParameter, value);
             }
 
             parameter->beginChangeGesture();

@@ -368,6 +368,21 @@ juce::String XmlStore::textFromBytes (const void* data, size_t numBytes)
     if (const auto* zero = static_cast<const char*> (std::memchr (bytes, 0, numBytes)))
         numBytes = static_cast<size_t> (zero - bytes);
 
+    // The mark is taken off here: JUCE's own reader looks one byte past a text that holds
+    // nothing else.
+    if (numBytes >= 3 && juce::CharPointer_UTF8::isByteOrderMark (bytes))
+    {
+        bytes += 3;
+        numBytes -= 3;
+    }
+
+    if (numBytes == 0)
+        return {};
+
+    if (juce::CharPointer_UTF8::isValidString (bytes, static_cast<int> (numBytes)))
+        return juce::String::fromUTF8 (bytes, static_cast<int> (numBytes));
+
+    // Not UTF-8: JUCE reads it as Windows-1252, so that every byte still means a character.
     return juce::String::createStringFromData (bytes, static_cast<int> (numBytes));
 }
 

@@ -4,6 +4,8 @@
 
 #include "processor/XmlStore.h"
 
+#include <iostream>
+
 using namespace tarnwell::fuzz;
 
 namespace
@@ -44,6 +46,11 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     const auto first = savedText (tarnwell);
     tarnwell.getStateInformation (blob);
     tarnwell.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
-    require (savedText (tarnwell) == first, "a saved state restores to itself");
+    const auto second = savedText (tarnwell);
+
+    if (second != first)
+        std::cerr << "First save:\n" << first << "\nAfter restoring it:\n" << second << std::endl;
+
+    require (second == first, "a saved state restores to itself");
     return 0;
 }

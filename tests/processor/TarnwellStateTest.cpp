@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 using tarnwell::test::CleanMakerFolder;
@@ -146,6 +148,31 @@ TEST (TarnwellState, RestoringAndSavingAgainGivesTheSameStateWithTheCounterOneHi
     EXPECT_EQ (again->getIntAttribute ("Parameter"), saved->getIntAttribute ("Parameter") + 1);
     saved->setAttribute ("Parameter", again->getIntAttribute ("Parameter"));
     EXPECT_EQ (again->toString(), saved->toString());
+}
+
+TEST (TarnwellState, EveryValueASaveHoldsComesBackExactly)
+{
+    CleanMakerFolder clean;
+    Tarnwell processor;
+
+    // The signed amount's mapping back does not always undo its mapping: restored plainly, this
+    // value would come back one bit lower and the next save would differ.
+    auto state = processor.createStateXml();
+    state->setAttribute ("EnvelopeAmount", "0.3999999761581421");
+    restore (processor, *state);
+    EXPECT_EQ (processor.envelopeAmount->getValue(), 0.3999999761581421f);
+
+    juce::Random random (77);
+
+    for (int i = 0; i < 5000; ++i)
+    {
+        for (auto* parameter : { processor.envelopeAmount, processor.input, processor.mix })
+            parameter->setValueNotifyingHost (random.nextFloat());
+
+        const auto saved = processor.createStateXml();
+        restore (processor, *saved);
+        ASSERT_EQ (processor.createStateXml()->toString(), saved->toString()) << i;
+    }
 }
 
 TEST (TarnwellState, RestoredLocksAndPresetPathAreWrittenBackExactlyAsGiven)
@@ -510,4 +537,48 @@ TEST (TarnwellState, CopyAndPasteCarryEverySettingThroughTheSystemClipboard)
 
     destination.pastePresetFromClipboard();
     EXPECT_EQ (valuesOf (destination), valuesOf (source)) << "locks and the bypass do not hold back a paste";
+}
+
+TEST (TarnwellState, AHostSavesAndRestoresWhileTheWindowChangesLocksAndPresets)
+{
+    CleanMakerFolder clean;
+    Tarnwell processor;
+    processor.prepareToPlay (48000.0, 64);
+    const auto presetA = presetText ("Mix=\"0.25\" Input=\"0.75\"");
+    const auto presetB = presetText ("Mix=\"0.5\" Input=\"0.25\"");
+    std::atomic<bool> hostDone { false };
+
+    std::thread host ([&]
+    {
+        for (int i = 0; i < 300; ++i)
+        {
+            const auto blob = stateOf (processor);
+            processor.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
+        }
+
+        hostDone = true;
+    });
+
+    std::thread audio ([&]
+    {
+        std::vector<float> left (64), right (64);
+
+        while (! hostDone)
+            processor.applyPresetFade (left.data(), right.data(), 64);
+    });
+
+    for (int i = 0; ! hostDone; ++i)
+    {
+        processor.setLockedParameters (i % 2 == 0 ? juce::StringArray { "Mix" } : juce::StringArray { "Input", "Output" });
+        processor.loadPresetText (i % 2 == 0 ? presetA : presetB);
+        processor.setCurrentPresetFile (juce::File ("/presets/" + juce::String (i) + ".vlp"));
+    }
+
+    host.join();
+    audio.join();
+
+    // Every restore took back the counter of the save before it.
+    const auto state = stateXmlOf (processor);
+    ASSERT_NE (state, nullptr);
+    EXPECT_EQ (state->getIntAttribute ("Parameter"), 301);
 }

@@ -165,6 +165,7 @@ TEST (XmlStore, TextFromBytesEndsAtZeroAndSurvivesAnyEncoding)
     EXPECT_EQ (text (std::string ("abc\0def", 7)), "abc");
     EXPECT_EQ (text ("gr\xc3\xbc\xc3\x9f"), juce::String (juce::CharPointer_UTF8 ("gr\xc3\xbc\xc3\x9f")));
     EXPECT_EQ (text ("\xef\xbb\xbfok"), "ok");
+    EXPECT_EQ (text ("\xef\xbb\xbf"), "") << "a mark and nothing else";
     // Not UTF-8: read as Windows-1252 rather than refused or asserted on.
     EXPECT_EQ (text ("caf\xe9 \x80"), juce::String (juce::CharPointer_UTF8 ("caf\xc3\xa9 \xe2\x82\xac")));
     EXPECT_EQ (text ("\xc3"), juce::String (juce::CharPointer_UTF8 ("\xc3\x83")));
