@@ -146,7 +146,11 @@ void KorvoProcessor::applyPresetFade (float* left, float* right, int numSamples)
 
 void KorvoProcessor::preparePresetFade (double newSampleRate) noexcept
 {
-    presetFadeRequest.store (noFadeRequest);
     presetFade.reset (newSampleRate, 0.15);
     presetFade.jumpTo (1.0f);
+}
+
+void KorvoProcessor::dropPresetFadeRequest() noexcept
+{
+    presetFadeRequest.store (noFadeRequest);
 }

@@ -60,9 +60,12 @@ public:
     void takePresetFadeRequest() noexcept;
     /** Audio thread: takes a pending request, then multiplies both channels by the fade. */
     void applyPresetFade (float* left, float* right, int numSamples) noexcept;
-    /** Prepare step: the fade ramps over 150 ms at this rate and stands open at 1; requests
-        made before are dropped, as the fade is open anyway. */
+    /** Prepare step: the fade ramps over 150 ms at this rate and stands open at 1. A request
+        still pending is kept for the next block: a preset sets "Oversampling" too, and the
+        prepare step that this asks for must not cancel the preset's dip. */
     void preparePresetFade (double newSampleRate) noexcept;
+    /** Forgets a pending request: for loads made while nothing plays yet. */
+    void dropPresetFadeRequest() noexcept;
 
     bool bypassRequest = false;
     BypassFader bypassFader;

@@ -1,12 +1,19 @@
 #include "processor/Tarnwell.h"
 
+#include "processor/EmbeddedAudio.h"
+#include "processor/Oversamplers.h"
 #include "processor/ParameterKinds.h"
 #include "processor/Rounding.h"
 #include "processor/ScrambledText.h"
 #include "processor/XmlStore.h"
+#include "ui/KorvoLookAndFeel.h"
+#include "ui/SharedData.h"
+
+#include <BinaryData.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace
@@ -74,6 +81,29 @@ namespace
         return static_cast<float> ((std::log (hertz) - lowest) / (std::log (static_cast<double> (maximumFreeSpeedHz)) - lowest));
     }
 
+    // One image bank per loaded module: shared while any processor holds it, decoded anew after.
+    std::shared_ptr<SharedData> shareImageBank()
+    {
+        static juce::SpinLock lock;
+        static std::weak_ptr<SharedData> bank;
+
+        const juce::SpinLock::ScopedLockType scoped (lock);
+        auto shared = bank.lock();
+        if (shared == nullptr)
+        {
+            shared = std::make_shared<SharedData>();
+            bank = shared;
+        }
+        return shared;
+    }
+
+    // The length of each synced LFO division in bars, by the "LFO Speed" index.
+    constexpr double syncedBars[] = { 64.0, 32.0, 16.0, 8.0, 4.0, 3.0, 2.0, 1.0, 0.75, 2.0 / 3.0, 0.5, 0.375, 1.0 / 3.0,
+                                      0.25, 0.1875, 1.0 / 6.0, 0.125, 0.09375, 1.0 / 12.0, 0.0625, 0.046875, 1.0 / 24.0,
+                                      0.03125, 0.0234375, 1.0 / 48.0, 0.015625 };
+
+    constexpr int numSwitchingSounds = 30;
+
     juce::String milliseconds (float normalised, float fullScale)
     {
         const auto ms = normalised * fullScale;
@@ -132,16 +162,30 @@ Tarnwell::Tarnwell()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
 {
+    sharedData = shareImageBank();
+
     // Held as it is, like a path restored from a host: this text is no path of this system.
     setCurrentPresetFile (juce::File::createFileWithoutCheckingPath (initialPresetPath.toString()));
 
     readStartupSettings();
 
+    // A stored brightness or contrast is applied to the pictures at once, on this thread.
+    if (brightness != 0.0f || contrast != 0.0f)
+        sharedData->setAdjustment (brightness, contrast, nullptr);
+
+    lookAndFeel = std::make_unique<korvo::KorvoLookAndFeel>();
+
     // The preset-change fade starts fully open: nothing has been loaded yet.
     presetFade.jumpTo (1.0f);
 
+    decodeSwitchingSounds();
+    Oversamplers::build (oversamplers);
+
     addParameters();
     loadInitPreset();
+
+    // Nothing has played yet, so the init preset's values need no fade to hide them.
+    dropPresetFadeRequest();
 }
 
 void Tarnwell::readStartupSettings()
@@ -154,6 +198,24 @@ void Tarnwell::readStartupSettings()
     uiScale = clampedSetting (settings.getProductDouble ("WindowSize", 1.0), 0.5, 2.0, 1.0);
     brightness = static_cast<float> (clampedSetting (settings.getProductDouble ("Brightness", 0.0), -0.5, 0.5, 0.0));
     contrast = static_cast<float> (clampedSetting (settings.getProductDouble ("Contrast", 0.0), -0.5, 0.5, 0.0));
+}
+
+void Tarnwell::decodeSwitchingSounds()
+{
+    // Their order fixes each recording's index in the players' random choice.
+    juce::AudioBuffer<float> decoded;
+
+    for (int i = 1; i <= numSwitchingSounds; ++i)
+    {
+        const auto name = "FilterClick" + juce::String (i).paddedLeft ('0', 2) + "_ogg";
+        int size = 0;
+        const auto* data = BinaryData::getNamedResource (name.toRawUTF8(), size);
+        int numChannels = 0, numSamples = 0;
+        double rate = 0.0;
+
+        if (data != nullptr && decodeEmbeddedAudio (data, (size_t) size, decoded, numChannels, numSamples, rate) && numChannels > 0)
+            engine.addSnippet (juce::dsp::AudioBlock<const float> (decoded.getArrayOfReadPointers(), 1, (size_t) numSamples), rate);
+    }
 }
 
 Tarnwell::~Tarnwell() = default;
@@ -255,8 +317,11 @@ void Tarnwell::parameterChanged (const juce::String& name, float) noexcept
 
 void Tarnwell::prepareToPlay (double newSampleRate, int maximumBlockSize)
 {
-    sampleRate = newSampleRate;
-    blockSize = maximumBlockSize;
+    sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
+    blockSize = maximumBlockSize >= 1 ? maximumBlockSize : 256;
+
+    monoBuffer.setSize (2, blockSize, false, false, true);
+    dryBuffer.setSize (2, blockSize, false, false, true);
 
     // Every smoother restarts at the new rate, standing at its target.
     for (auto* parameter : smoothedFloats)
@@ -271,20 +336,274 @@ void Tarnwell::prepareToPlay (double newSampleRate, int maximumBlockSize)
         parameter->smoother.reset (sampleRate, 0.01);
     }
 
+    bypassFader.prepare (sampleRate, 25.0);
     preparePresetFade (sampleRate);
+
+    oversamplingIndex = juce::jlimit (0, Oversamplers::count - 1, oversampling->getIndex());
+    const int factor = 1 << oversamplingIndex;
+    auto& mainOversampler = *oversamplers.getUnchecked (oversamplingIndex);
+    mainOversampler.initProcessing ((size_t) blockSize);
+
+    softClipper.index = oversamplingIndex;
+    softClipper.factor = factor;
+    // Initialised before its latency is read: the whole-sample latency includes a delay that
+    // only the initialisation works out.
+    softClipper.current().initProcessing ((size_t) blockSize);
+
+    const auto mainLatency = juce::roundToInt (mainOversampler.getLatencyInSamples());
+    const auto clipperLatency = juce::roundToInt (softClipper.current().getLatencyInSamples());
+    setLatencySamples (mainLatency + clipperLatency);
+    dryDelay.setTargetDelay (mainLatency);
+
+    engine.prepare (sampleRate * factor, blockSize * factor);
+    engine.envelope.setAttackRelease ((int) (sampleRate * factor), (double) envelopeAttack->get() * 250.0,
+                                      (double) envelopeRelease->get() * 1000.0, 1.0);
+
+    updateParameters();
+    reset();
+
+    parametersChanged.exchange (false);
+    rePrepare.exchange (false);
 }
 
 void Tarnwell::reset()
 {
+    engine.reset();
+    softClipper.current().reset();
+}
+
+void Tarnwell::updateParameters() noexcept
+{
+    frequencyIndex = filterFrequency->getIndex();
+    engine.setMode (mode->get() < 0.5f);
+    engine.setBasePosition (frequencyIndex - 1);
+    engine.setImpedance (filterImpedance->get());
+    engine.setCharacter (filterCharacter->get());
+    engine.setMagnetism (filterMagnetism->get());
+    engine.setDynamics (filterDynamics->get());
+
+    const float artefacts = filterArtefacts->get();
+    engine.setArtefacts (0.25f * artefacts * artefacts, artefacts * artefacts);
+
+    engine.setLfoEnabled (lfoEnable->get() >= 0.5f);
+    engine.setLfoAmount (lfoAmount->get());
+
+    // The sample-and-hold keeps its steps sharp; every other shape is rounded off at 100 Hz.
+    const int shape = lfoWave->getIndex();
+    engine.lfo.setShape (shape);
+    engine.lfo.setOutputSmoothing (shape != LFOGenerator::sampleAndHold);
+
+    if (! isLfoSynced())
+    {
+        const float lowest = std::log (minimumFreeSpeedHz);
+        engine.setLfoRate (std::exp (lowest + (std::log (maximumFreeSpeedHz) - lowest) * lfoSpeed->get()));
+    }
+
+    engine.setExtraHighPass (extraHP->get() >= 0.5f);
+    engine.setEnvelopeEnabled (envelopeEnable->get() >= 0.5f);
+    engine.envelope.setAttackRelease ((int) (sampleRate * (1 << oversamplingIndex)), (double) envelopeAttack->get() * 250.0,
+                                      (double) envelopeRelease->get() * 1000.0, 1.0);
+    engine.envelope.setAmount ((double) envelopeAmount->get() / 100.0);
+
+    // "Bypass" is a power switch: off engages the internal bypass.
+    setBypassed (bypass->get() < 0.5f);
+}
+
+void Tarnwell::followHostTimeline() noexcept
+{
+    double bpm = 120.0, seconds = 0.0;
+    int numerator = 4, denominator = 4;
+    bool playing = false;
+
+    if (auto* playHead = getPlayHead())
+    {
+        if (const auto position = playHead->getPosition())
+        {
+            playing = position->getIsPlaying();
+
+            if (const auto hostBpm = position->getBpm(); hostBpm.hasValue() && *hostBpm > 0.0 && std::isfinite (*hostBpm))
+                bpm = *hostBpm;
+
+            if (const auto time = position->getTimeInSeconds(); time.hasValue() && std::isfinite (*time))
+                seconds = *time;
+
+            // A signature with a zero or negative part would give no bar length at all.
+            if (const auto signature = position->getTimeSignature(); signature.hasValue()
+                                                                     && signature->numerator > 0 && signature->denominator > 0)
+            {
+                numerator = signature->numerator;
+                denominator = signature->denominator;
+            }
+        }
+    }
+
+    if (! isLfoSynced())
+        return;
+
+    const auto index = juce::jlimit (0, 25, (int) korvo::roundHalfEven (lfoSpeed->get() * 25.0f));
+    const double barSeconds = (double) numerator * 4.0 / (double) denominator * 60.0 / bpm;
+    engine.lfo.setFrequency (1.0 / (barSeconds * syncedBars[index]));
+
+    if (playing)
+        engine.lfo.syncPhase (seconds, (double) lfoPhase->get() * juce::MathConstants<double>::twoPi);
 }
 
 void Tarnwell::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     juce::ScopedNoDenormals noDenormals;
 
+    const auto numInputs = getTotalNumInputChannels();
+    const auto numSamples = buffer.getNumSamples();
+
     // Outputs without an input carry whatever the host left there.
-    for (auto channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)
-        buffer.clear (channel, 0, buffer.getNumSamples());
+    for (auto channel = juce::jmin (numInputs, 2); channel < buffer.getNumChannels(); ++channel)
+        buffer.clear (channel, 0, numSamples);
+
+    followHostTimeline();
+
+    if (parametersChanged.exchange (false))
+    {
+        for (auto* parameter : smoothedFloats)
+            parameter->syncSmoother();
+
+        for (auto* parameter : smoothedBools)
+            parameter->syncSmoother();
+
+        updateParameters();
+    }
+
+    if (rePrepare.exchange (false))
+        prepareToPlay (sampleRate, blockSize);
+
+    // Hosts prepare before they process; until then there are no working buffers to use.
+    if (dryBuffer.getNumChannels() < 2)
+        return;
+
+    // A block longer than the prepared size is processed in pieces that fit the buffers.
+    for (int start = 0; start < numSamples; start += blockSize)
+        route (buffer, start, juce::jmin (blockSize, numSamples - start));
+}
+
+void Tarnwell::route (juce::AudioBuffer<float>& buffer, int start, int numSamples) noexcept
+{
+    const auto numInputs = getTotalNumInputChannels();
+    const auto numOutputs = getTotalNumOutputChannels();
+
+    if (numInputs == 2 && numOutputs == 2 && buffer.getNumChannels() >= 2)
+    {
+        juce::AudioBuffer<float> piece (buffer.getArrayOfWritePointers(), 2, start, numSamples);
+        processStereo (piece, numSamples);
+    }
+    else if (numInputs == 1 && buffer.getNumChannels() >= 1)
+    {
+        monoBuffer.copyFrom (0, 0, buffer, 0, start, numSamples);
+        monoBuffer.copyFrom (1, 0, buffer, 0, start, numSamples);
+        processStereo (monoBuffer, numSamples);
+        buffer.copyFrom (0, start, monoBuffer, 0, 0, numSamples);
+
+        if (numOutputs == 2 && buffer.getNumChannels() >= 2)
+            buffer.copyFrom (1, start, monoBuffer, 1, 0, numSamples);
+    }
+}
+
+void Tarnwell::processStereo (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    auto* left = buffer.getWritePointer (0);
+    auto* right = buffer.getWritePointer (1);
+    auto* dryLeft = dryBuffer.getWritePointer (0);
+    auto* dryRight = dryBuffer.getWritePointer (1);
+
+    if (fullyBypassed)
+    {
+        dryBuffer.clear();
+        dryDelay.process (left, right, numSamples);
+        return;
+    }
+
+    dryBuffer.copyFrom (0, 0, left, numSamples);
+    dryBuffer.copyFrom (1, 0, right, numSamples);
+    dryDelay.process (dryLeft, dryRight, numSamples);
+
+    applyPresetFade (left, right, numSamples);
+    input->applyGain (left, right, numSamples);
+
+    auto block = juce::dsp::AudioBlock<float> (buffer).getSubsetChannelBlock (0, 2).getSubBlock (0, (size_t) numSamples);
+    auto& oversampler = *oversamplers.getUnchecked (oversamplingIndex);
+    const auto up = oversampler.processSamplesUp (block);
+
+    if (runEngine)
+        engine.process (up);
+
+    oversampler.processSamplesDown (block);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float m = mix->smoother.nextValue();
+        left[i] = (left[i] - dryLeft[i]) * m + dryLeft[i];
+        right[i] = (right[i] - dryRight[i]) * m + dryRight[i];
+    }
+
+    output->applyGain (left, right, numSamples);
+    softClipper.process (buffer, numSamples, softClip->smoother);
+    recoverFromNonFiniteOutput (buffer, numSamples);
+
+    auto addDry = [&]
+    {
+        buffer.addFrom (0, 0, dryBuffer, 0, 0, numSamples);
+        buffer.addFrom (1, 0, dryBuffer, 1, 0, numSamples);
+    };
+
+    if (bypassEngaged)
+    {
+        if (bypassFader.wetOut.isFinished() && bypassFader.dryIn.isFinished())
+        {
+            for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+                buffer.clear (channel, 0, numSamples);
+
+            addDry();
+            fullyBypassed = true;
+        }
+        else
+        {
+            bypassFader.wetOut.apply (buffer, numSamples);
+            bypassFader.dryIn.apply (dryBuffer, numSamples);
+            addDry();
+        }
+    }
+    else if (! (bypassFader.wetIn.isFinished() && bypassFader.dryOut.isFinished()))
+    {
+        bypassFader.wetIn.apply (buffer, numSamples);
+        bypassFader.dryOut.apply (dryBuffer, numSamples);
+        addDry();
+    }
+}
+
+void Tarnwell::recoverFromNonFiniteOutput (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
+{
+    // An infinity or NaN has every exponent bit set. A broken input block must not leave the
+    // recursive stages holding NaN for good: they start again from silence.
+    std::uint32_t nonFinite = 0;
+
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        const auto* samples = buffer.getReadPointer (channel);
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            std::uint32_t bits;
+            std::memcpy (&bits, samples + i, sizeof (bits));
+            nonFinite |= (std::uint32_t) ((bits & 0x7f800000u) == 0x7f800000u);
+        }
+    }
+
+    if (nonFinite == 0)
+        return;
+
+    engine.clearNonFiniteState();
+    oversamplers.getUnchecked (oversamplingIndex)->reset();
+    softClipper.current().reset();
 }
 
 bool Tarnwell::hasEditor() const

@@ -4,9 +4,15 @@
 #include "processor/KorvoParameterChoice.h"
 #include "processor/KorvoParameterFloat.h"
 #include "processor/KorvoProcessor.h"
+#include "processor/LatencyDelay.h"
+#include "processor/SoftClipper.h"
+#include "processor/SteppedFilterBank.h"
 
 #include <atomic>
 #include <memory>
+
+namespace korvo { class KorvoLookAndFeel; }
+class SharedData;
 
 /** The plug-in's audio processor: owns the 24 parameters and everything the sound is made of. */
 class Tarnwell : public KorvoProcessor
@@ -73,6 +79,13 @@ public:
         thread takes at the start of its next block. Lock-free; the value is not used. */
     void parameterChanged (const juce::String& name, float value) noexcept;
 
+    /** The chain on two channels of at most the prepared block size: dry copy and delay, preset
+        fade, input gain, the oversampled engine, mix, output gain, soft clipper, bypass crossfade. */
+    void processStereo (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
+
+    /** Copies every parameter into the engine, the LFO, the envelope follower and the bypass. */
+    void updateParameters() noexcept;
+
     korvo::KorvoParameterChoice* filterFrequency = nullptr;
     korvo::KorvoParameterFloat* filterImpedance = nullptr;
     korvo::KorvoParameterFloat* filterCharacter = nullptr;
@@ -98,11 +111,24 @@ public:
     korvo::KorvoParameterChoice* oversampling = nullptr;
     korvo::KorvoParameterBool* bypass = nullptr;
 
+    SteppedFilterBank engine;
+    SoftClipper softClipper;
     const juce::StringArray bandShortNamesOriginal { "off", "70", "100", "150", "250", "500", "1K", "2K", "3K", "5K", "7.5K" };
     const juce::StringArray bandShortNamesMeasured { "off", "99.5", "141", "192", "314", "527", "1K", "1.7K", "2.2K", "3.3K", "4.1K" };
     int frequencyIndex = 0;
+    juce::OwnedArray<juce::dsp::Oversampling<float>> oversamplers;
+    LatencyDelay dryDelay;
     int oversamplingIndex = 0;
     std::atomic<bool> rePrepare { false };
+
+    /** Made by the constructor, applied by the editor; outlives every editor. */
+    std::unique_ptr<korvo::KorvoLookAndFeel> lookAndFeel;
+    /** This instance's share of the process-wide image bank; released first on destruction. */
+    std::shared_ptr<SharedData> sharedData;
+
+    /** Stands the engine aside (the oversampled block passes unchanged): only benchmarks clear
+        it, to measure the floor of the chain around the engine. */
+    bool runEngine = true;
 
     /** The float and bool parameters, whose smoothers the audio thread advances. */
     juce::Array<korvo::KorvoParameterFloat*> smoothedFloats;
@@ -112,7 +138,11 @@ private:
     void readStartupSettings();
     juce::String getStateTag() const;
     void addParameters();
+    void decodeSwitchingSounds();
     bool isLfoSynced() const noexcept;
+    void followHostTimeline() noexcept;
+    void route (juce::AudioBuffer<float>& buffer, int start, int numSamples) noexcept;
+    void recoverFromNonFiniteOutput (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Tarnwell)
 };

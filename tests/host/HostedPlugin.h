@@ -1,5 +1,6 @@
 #pragma once
 
+#include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
@@ -12,5 +13,13 @@ std::unique_ptr<juce::AudioPluginInstance> loadTarnwell (double sampleRate = 480
 
 /** The plug-in's own parameter of this name (the VST3 adapter adds a "Bypass" of its own at the end). */
 juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& name);
+
+/** Base of every hosting test: fails the test when the loaded plug-in reports a JUCE assertion. */
+class PluginHostTest : public testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+};
 
 } // namespace tarnwell::host

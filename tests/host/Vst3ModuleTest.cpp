@@ -3,8 +3,9 @@
 #include <gtest/gtest.h>
 
 using tarnwell::host::loadTarnwell;
+using Vst3Module = tarnwell::host::PluginHostTest;
 
-TEST (Vst3Module, DescribesItselfToTheHost)
+TEST_F (Vst3Module, DescribesItselfToTheHost)
 {
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> found;
@@ -20,7 +21,7 @@ TEST (Vst3Module, DescribesItselfToTheHost)
     EXPECT_TRUE (description.category.contains ("Filter"));
 }
 
-TEST (Vst3Module, ShowsTheTwentyFourParametersInHostOrderWithTheirDefaultTexts)
+TEST_F (Vst3Module, ShowsTheTwentyFourParametersInHostOrderWithTheirDefaultTexts)
 {
     auto plugin = loadTarnwell();
     ASSERT_NE (plugin, nullptr);
@@ -45,7 +46,7 @@ TEST (Vst3Module, ShowsTheTwentyFourParametersInHostOrderWithTheirDefaultTexts)
     }
 }
 
-TEST (Vst3Module, AcceptsTheThreeLayoutsOnly)
+TEST_F (Vst3Module, AcceptsTheThreeLayoutsOnly)
 {
     auto plugin = loadTarnwell();
     ASSERT_NE (plugin, nullptr);
@@ -65,7 +66,7 @@ TEST (Vst3Module, AcceptsTheThreeLayoutsOnly)
     }
 }
 
-TEST (Vst3Module, ProcessesABlock)
+TEST_F (Vst3Module, ProcessesABlock)
 {
     auto plugin = loadTarnwell (48000.0, 256);
     ASSERT_NE (plugin, nullptr);

@@ -514,10 +514,15 @@ TEST (TarnwellState, AValueAppliedWhileTheAudioThreadWaitsIsNeverHeardArriving)
     processor.releasePresetFade();
     EXPECT_GT (fadeGains (processor, 4).back(), 0.0f);
 
-    // A prepare step opens the fade and drops what was asked before.
+    // A preset sets "Oversampling" too, and the prepare step that asks for must not cancel the dip.
     processor.loadPresetText (presetText ("Mix=\"0.5\""));
     processor.prepareToPlay (48000.0, 512);
-    EXPECT_EQ (fadeGains (processor, 4), std::vector<float> (4, 1.0f));
+    EXPECT_LT (fadeGains (processor, 4).front(), 0.001f);
+
+    // A new processor has nothing to hide: its init preset's dip is forgotten.
+    Tarnwell fresh;
+    fresh.prepareToPlay (48000.0, 512);
+    EXPECT_EQ (fadeGains (fresh, 4), std::vector<float> (4, 1.0f));
 }
 
 TEST (TarnwellState, CopyAndPasteCarryEverySettingThroughTheSystemClipboard)

@@ -95,25 +95,3 @@ TEST (Tarnwell, PrepareRestartsEverySmootherAtItsTarget)
     EXPECT_EQ (processor.presetFade.current, 1.0f);
 }
 
-TEST (Tarnwell, ProcessingLeavesTheInputAndClearsOutputsWithoutInput)
-{
-    Tarnwell processor;
-    ASSERT_TRUE (processor.setBusesLayout (layout (1, 2)));
-    processor.prepareToPlay (44100.0, 64);
-
-    juce::AudioBuffer<float> buffer (2, 64);
-    for (int i = 0; i < 64; ++i)
-    {
-        buffer.setSample (0, i, std::sin (0.1f * static_cast<float> (i)));
-        buffer.setSample (1, i, 123.0f);
-    }
-
-    juce::MidiBuffer midi;
-    processor.processBlock (buffer, midi);
-
-    for (int i = 0; i < 64; ++i)
-    {
-        EXPECT_FLOAT_EQ (buffer.getSample (0, i), std::sin (0.1f * static_cast<float> (i)));
-        EXPECT_EQ (buffer.getSample (1, i), 0.0f);
-    }
-}

@@ -1,0 +1,256 @@
+#include "processor/BandFilter.h"
+
+#include <cmath>
+
+BandFilter::BandFilter() noexcept
+{
+    updateCoefficients();
+    updateDynamicsCoefficient();
+}
+
+void BandFilter::prepare (double newSampleRate) noexcept
+{
+    sampleRate = newSampleRate;
+    updateCoefficients();
+    updateDynamicsCoefficient();
+    reset();
+}
+
+void BandFilter::reset() noexcept
+{
+    s1 = {};
+    s2 = {};
+    highPassState = {};
+    lastInput = {};
+    lastOutput = {};
+    cutoffState.fill (cutoff);
+}
+
+void BandFilter::updateCoefficients() noexcept
+{
+    g = (float) FastMath::tan ((double) cutoff * juce::MathConstants<double>::pi / sampleRate);
+    r = 1.0f / q;
+    gPlusR = g + r;
+    h = 1.0f / (gPlusR * g + 1.0f);
+    highPassCoefficient = g / (g + 1.0f);
+}
+
+void BandFilter::updateDynamicsCoefficient() noexcept
+{
+    const auto gd = (float) std::tan ((juce::MathConstants<double>::pi / (double) dynamicsTime) / sampleRate);
+    dynamicsCoefficient = gd / (gd + 1.0f);
+}
+
+bool BandFilter::hasFiniteState() const noexcept
+{
+    for (size_t c = 0; c < 2; ++c)
+        if (! (std::isfinite (s1[c]) && std::isfinite (s2[c]) && std::isfinite (highPassState[c])
+               && std::isfinite (lastInput[c]) && std::isfinite (lastOutput[c]) && std::isfinite (cutoffState[c])))
+            return false;
+
+    return true;
+}
+
+void BandFilter::process (const juce::dsp::AudioBlock<float>& block) noexcept
+{
+    const auto numSamples = (int) block.getNumSamples();
+    const auto numChannels = juce::jmin ((size_t) 2, block.getNumChannels());
+
+    if (numSamples == 0 || numChannels == 0)
+        return;
+
+    // The channels are independent; running them side by side lets the two chains overlap.
+    if (numChannels == 2)
+        processChannels<2> (block, numSamples);
+    else
+        processChannels<1> (block, numSamples);
+}
+
+template <size_t numChannels>
+void BandFilter::processChannels (const juce::dsp::AudioBlock<float>& block, int numSamples) noexcept
+{
+    float* samples[numChannels];
+    float z1[numChannels], z2[numChannels], inPrev[numChannels], outPrev[numChannels];
+
+    for (size_t c = 0; c < numChannels; ++c)
+    {
+        samples[c] = block.getChannelPointer (c);
+        z1[c] = s1[c];
+        z2[c] = s2[c];
+        inPrev[c] = lastInput[c];
+        outPrev[c] = lastOutput[c];
+    }
+
+    if (dynamicCutoff)
+    {
+        StereoKernel kernel (*this);
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto y = kernel.step (lanepair::pair (samples[0][i], numChannels > 1 ? samples[numChannels - 1][i] : 0.0f));
+            samples[0][i] = lanepair::lane0 (y);
+
+            if (numChannels > 1)
+                samples[numChannels - 1][i] = lanepair::lane1 (y);
+        }
+
+        kernel.store (*this, (int) numChannels);
+        return;
+    }
+
+    {
+        const float gNow = g, hNow = h, gPlusRNow = gPlusR;
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            for (size_t c = 0; c < numChannels; ++c)
+            {
+                const float x = samples[c][i];
+                const float hp = (x - gPlusRNow * z1[c] - z2[c]) * hNow;
+                const float ghp = gNow * hp;
+                const float bp = ghp + z1[c];
+                z1[c] = bp + ghp;
+                const float gbp = gNow * bp;
+                const float lp = gbp + z2[c];
+                z2[c] = lp + gbp;
+
+                if (saturate)
+                {
+                    z1[c] = z1[c] + (FastMath::tanh32 (z1[c]) - z1[c]) * character;
+                    z2[c] = z2[c] + (FastMath::tanh32 (z2[c]) - z2[c]) * character;
+                }
+
+                samples[c][i] = hp;
+                inPrev[c] = x;
+                outPrev[c] = hp;
+            }
+        }
+    }
+
+    for (size_t c = 0; c < numChannels; ++c)
+    {
+        s1[c] = z1[c];
+        s2[c] = z2[c];
+        lastInput[c] = inPrev[c];
+        lastOutput[c] = outPrev[c];
+    }
+
+    if (extraHighPass)
+    {
+        const float G = highPassCoefficient;
+
+        for (size_t c = 0; c < numChannels; ++c)
+        {
+            float s = highPassState[c];
+            float* y = samples[c];
+
+            for (int i = 0; i < numSamples; ++i)
+            {
+                const float v = (y[i] - s) * G;
+                const float low = v + s;
+                y[i] = y[i] - low;
+                s = low + v;
+            }
+
+            highPassState[c] = s;
+        }
+    }
+}
+
+//==============================================================================
+BandFilter::StereoKernel::StereoKernel (const BandFilter& band) noexcept
+    : z1 (lanepair::pair (band.s1[0], band.s1[1])),
+      z2 (lanepair::pair (band.s2[0], band.s2[1])),
+      inPrev (lanepair::pair (band.lastInput[0], band.lastInput[1])),
+      outPrev (lanepair::pair (band.lastOutput[0], band.lastOutput[1])),
+      z (lanepair::pair (band.cutoffState[0], band.cutoffState[1])),
+      highPass (lanepair::pair (band.highPassState[0], band.highPassState[1])),
+      g (lanepair::splat (band.g)),
+      gPlusR (lanepair::splat (band.gPlusR)),
+      h (lanepair::splat (band.h)),
+      dynamicsCoefficient (lanepair::splat (band.dynamicsCoefficient)),
+      damping (lanepair::splat (1.0f / band.q)),
+      character (lanepair::splat (band.character)),
+      highPassCoefficient (lanepair::splat (band.highPassCoefficient)),
+      one (lanepair::splat (1.0f)),
+      sensitivity (lanepair::splat (band.sensitivity)),
+      cutoff (lanepair::splat ((double) band.cutoff)),
+      rateLimit (lanepair::splat (0.4999 * band.sampleRate)),
+      rate (lanepair::splat (band.sampleRate)),
+      saturate (band.saturate),
+      extraHighPass (band.extraHighPass)
+{
+}
+
+lanepair::Floats BandFilter::StereoKernel::step (lanepair::Floats x) noexcept
+{
+    using namespace lanepair;
+    constexpr double a = magnetismScale;
+    const auto k = [] (double c) { return splat (c); };
+
+    // The cutoff rises with what the high-pass removed at the previous sample.
+    const Floats d = absolute (inPrev - outPrev);
+    const Doubles base = widen (d) * sensitivity + k (a);
+    const Doubles l = base * base;
+    Doubles target = cutoff + k (0.99) * (cutoff * l / k (a * a) - cutoff);
+    target = minimum (maximum (target, k (10.0)), rateLimit);
+
+    // Smoothed by a one-pole trapezoidal low-pass: v is this sample's cutoff.
+    const Floats u = (narrow (target) - z) * dynamicsCoefficient;
+    const Floats v = z + u;
+    z = v + u;
+
+    g = narrow (FastMath::tanOf (widen (v) * k (3.141592653589793) / rate));
+    gPlusR = g + damping;
+    h = one / (gPlusR * g + one);
+
+    const Floats hp = ((x - gPlusR * z1) - z2) * h;
+    const Floats ghp = g * hp;
+    const Floats bp = ghp + z1;
+    z1 = bp + ghp;
+    const Floats gbp = g * bp;
+    const Floats lp = gbp + z2;
+    z2 = lp + gbp;
+
+    if (saturate)
+    {
+        z1 = z1 + (FastMath::tanh32Of<Doubles> (z1) - z1) * character;
+        z2 = z2 + (FastMath::tanh32Of<Doubles> (z2) - z2) * character;
+    }
+
+    inPrev = x;
+    outPrev = hp;
+
+    if (! extraHighPass)
+        return hp;
+
+    const Floats hv = (hp - highPass) * highPassCoefficient;
+    const Floats low = hv + highPass;
+    highPass = low + hv;
+    return hp - low;
+}
+
+void BandFilter::StereoKernel::store (BandFilter& band, int numChannels) const noexcept
+{
+    using namespace lanepair;
+    const auto first = [] (Floats f, int lane) { return lane == 0 ? lane0 (f) : lane1 (f); };
+
+    for (int c = 0; c < numChannels; ++c)
+    {
+        const auto i = (size_t) c;
+        band.s1[i] = first (z1, c);
+        band.s2[i] = first (z2, c);
+        band.lastInput[i] = first (inPrev, c);
+        band.lastOutput[i] = first (outPrev, c);
+        band.cutoffState[i] = first (z, c);
+
+        if (extraHighPass)
+            band.highPassState[i] = first (highPass, c);
+    }
+
+    // The coefficients of the last sample, as the per-channel loop leaves them.
+    band.g = first (g, numChannels - 1);
+    band.gPlusR = first (gPlusR, numChannels - 1);
+    band.h = first (h, numChannels - 1);
+    band.r = first (damping, 0);
+}

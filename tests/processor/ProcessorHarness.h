@@ -1,0 +1,104 @@
+#pragma once
+
+#include "processor/Tarnwell.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+#include <vector>
+
+// Drives the processor the way a host does: bus layout, play head, prepare, parameter changes
+// through the parameters themselves, and blocks of audio.
+namespace harness
+{
+using Channels = std::vector<std::vector<float>>;
+
+class TestPlayHead final : public juce::AudioPlayHead
+{
+public:
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        if (! hasPosition)
+            return {};
+
+        return info;
+    }
+
+    PositionInfo info;
+    bool hasPosition = false;
+};
+
+class Host
+{
+public:
+    Host (int numInputs, int numOutputs, double rate, int maximumBlockSize)
+        : inputs (numInputs), outputs (numOutputs), sampleRate (rate), blockSize (maximumBlockSize)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (juce::AudioChannelSet::canonicalChannelSet (numInputs));
+        layout.outputBuses.add (juce::AudioChannelSet::canonicalChannelSet (numOutputs));
+        processor->setBusesLayout (layout);
+        processor->setPlayHead (&playHead);
+        processor->setRateAndBufferSizeDetails (rate, maximumBlockSize);
+    }
+
+    ~Host() { processor->setPlayHead (nullptr); }
+
+    void prepare() { processor->prepareToPlay (sampleRate, blockSize); }
+
+    /** Sets a parameter by its normalised value, as a host does. */
+    static void set (juce::AudioProcessorParameter* parameter, float normalised) { parameter->setValueNotifyingHost (normalised); }
+
+    void setChoice (juce::AudioProcessorParameter* parameter, int index, int numChoices)
+    {
+        set (parameter, (float) index / (float) (numChoices - 1));
+    }
+
+    /** A quiet, plain set-up: no switching sounds, no soft clip, no extra high-pass. */
+    void setNeutral()
+    {
+        set (processor->filterArtefacts, 0.0f);
+        set (processor->softClip, 0.0f);
+        set (processor->extraHP, 0.0f);
+        set (processor->filterMagnetism, 0.0f);
+        set (processor->filterCharacter, 0.0f);
+    }
+
+    /** Processes the input in blocks of the given size (0: random sizes from 1 to the maximum);
+        returns the output channels. */
+    Channels process (const Channels& input, int size = -1, juce::int64 seed = 1)
+    {
+        const auto length = (int) input[0].size();
+        const int bufferChannels = juce::jmax (inputs, outputs);
+        Channels out ((size_t) outputs, std::vector<float> ((size_t) length));
+        juce::Random random (seed);
+        juce::MidiBuffer midi;
+
+        for (int start = 0; start < length;)
+        {
+            const int n = juce::jmin (length - start, size > 0 ? size : (size == 0 ? 1 + random.nextInt (blockSize) : blockSize));
+            juce::AudioBuffer<float> buffer (bufferChannels, n);
+
+            for (int ch = 0; ch < bufferChannels; ++ch)
+                for (int i = 0; i < n; ++i)
+                    buffer.setSample (ch, i, ch < inputs ? input[(size_t) ch][(size_t) (start + i)] : 777.0f);
+
+            processor->processBlock (buffer, midi);
+
+            for (int ch = 0; ch < outputs; ++ch)
+                for (int i = 0; i < n; ++i)
+                    out[(size_t) ch][(size_t) (start + i)] = buffer.getSample (ch, i);
+
+            start += n;
+        }
+
+        return out;
+    }
+
+    std::unique_ptr<Tarnwell> processor = std::make_unique<Tarnwell>();
+    TestPlayHead playHead;
+    int inputs, outputs;
+    double sampleRate;
+    int blockSize;
+};
+} // namespace harness

@@ -1,0 +1,328 @@
+#include "ProcessorHarness.h"
+#include "SignalHelpers.h"
+
+#include <gtest/gtest.h>
+
+using harness::Channels;
+using harness::Host;
+
+namespace
+{
+bool allFinite (const std::vector<float>& x, size_t from = 0)
+{
+    for (size_t i = from; i < x.size(); ++i)
+        if (! std::isfinite (x[i]))
+            return false;
+
+    return true;
+}
+
+void setModulated (Host& host)
+{
+    host.setChoice (host.processor->filterFrequency, 6, 11);
+    Host::set (host.processor->lfoEnable, 1.0f);
+    Host::set (host.processor->lfoSpeed, 1.0f);
+    Host::set (host.processor->lfoAmount, 1.0f);
+    Host::set (host.processor->envelopeEnable, 1.0f);
+    Host::set (host.processor->envelopeAmount, 0.75f);
+}
+} // namespace
+
+TEST (TarnwellHostBehaviour, DecodesTheThirtySwitchingSoundsForEverySlot)
+{
+    Tarnwell processor;
+
+    for (const auto& player : processor.engine.players)
+    {
+        ASSERT_EQ (player.getNumSnippets(), 30);
+
+        for (int i = 0; i < player.getNumSnippets(); ++i)
+        {
+            const auto& snippet = *player.snippets[i];
+            EXPECT_EQ (player.snippetRates[i], 48000.0);
+            EXPECT_GE (snippet.getNumSamples(), 535);
+            EXPECT_LE (snippet.getNumSamples(), 709);
+            EXPECT_GT (snippet.getMagnitude (0, 0, snippet.getNumSamples()), 0.01f) << "sound " << i + 1;
+            EXPECT_EQ (snippet.getMagnitude (0, 0, snippet.getNumSamples()), snippet.getMagnitude (1, 0, snippet.getNumSamples()));
+        }
+    }
+
+    // Each recording is its own, and all players hold the same list in the same order.
+    EXPECT_NE (processor.engine.players[0].snippets[0]->getSample (0, 100), processor.engine.players[0].snippets[1]->getSample (0, 100));
+    EXPECT_EQ (processor.engine.players[3].snippets[7]->getSample (0, 50), processor.engine.players[9].snippets[7]->getSample (0, 50));
+}
+
+TEST (TarnwellHostBehaviour, SyncedLfoFollowsTheHostTempoAndTimeSignature)
+{
+    struct Case { bool hasPosition; double bpm; int numerator, denominator, division; double expectedHz; };
+    const Case cases[] = {
+        { true, 120.0, 4, 4, 7, 0.5 },            // "1 BAR"
+        { true, 120.0, 6, 8, 13, 1.0 / 0.375 },   // "1/4" of a 1.5 s bar
+        { true, 90.0, 3, 4, 0, 90.0 / (64.0 * 3.0 * 60.0) },
+        { true, 0.0, 4, 4, 7, 0.5 },              // no tempo: 120 BPM
+        { false, 200.0, 7, 8, 25, 1.0 / (2.0 * 0.015625) }, // no position at all: 120 BPM, 4/4
+    };
+
+    for (const auto& c : cases)
+    {
+        Host host (2, 2, 48000.0, 128);
+        Host::set (host.processor->lfoSync, 1.0f);
+        Host::set (host.processor->lfoSpeed, (float) c.division * 0.04f);
+        host.playHead.hasPosition = c.hasPosition;
+        host.playHead.info.setBpm (c.bpm);
+        host.playHead.info.setTimeSignature (juce::AudioPlayHead::TimeSignature { c.numerator, c.denominator });
+        host.prepare();
+        host.process ({ std::vector<float> (128), std::vector<float> (128) });
+
+        EXPECT_NEAR (host.processor->engine.lfo.frequency, c.expectedHz, 1.0e-9 * c.expectedHz)
+            << c.bpm << " BPM " << c.numerator << "/" << c.denominator << " division " << c.division;
+    }
+}
+
+TEST (TarnwellHostBehaviour, SyncedLfoLocksItsPhaseToTheHostTimeWhilePlaying)
+{
+    Host host (2, 2, 48000.0, 128);
+    Host::set (host.processor->lfoSync, 1.0f);
+    Host::set (host.processor->lfoSpeed, 7 * 0.04f); // one bar: 0.5 Hz at 120 BPM 4/4
+    Host::set (host.processor->lfoPhase, 0.25f);
+    Host::set (host.processor->lfoEnable, 1.0f);
+    host.playHead.hasPosition = true;
+    host.playHead.info.setBpm (120.0);
+    host.prepare();
+
+    // Stopped: the LFO runs freely at the synced rate until its rate glide has settled.
+    const std::vector<float> silence (128);
+    host.process ({ std::vector<float> (4800), std::vector<float> (4800) });
+    auto& lfo = host.processor->engine.lfo;
+    const double freePhase = lfo.phase;
+    EXPECT_GT (freePhase, 0.0);
+
+    // Playing: every block starts at the phase of the host's time. With the LFO switched off
+    // it does not advance, so the phase stays where the lock put it.
+    Host::set (host.processor->lfoEnable, 0.0f);
+    host.playHead.info.setIsPlaying (true);
+
+    for (double seconds : { 1.25, 3.7, 10.1 })
+    {
+        host.playHead.info.setTimeInSeconds (seconds);
+        host.process ({ silence, silence });
+        const double expected = std::fmod (juce::MathConstants<double>::twoPi * 0.5 * seconds + juce::MathConstants<double>::halfPi,
+                                           juce::MathConstants<double>::twoPi);
+        EXPECT_NEAR (lfo.phase, expected, 1.0e-6) << seconds << " s";
+    }
+}
+
+TEST (TarnwellHostBehaviour, ChangingBlockSizesGiveTheSameOutputAtEveryRate)
+{
+    for (double rate : { 44100.0, 48000.0, 96000.0, 192000.0 })
+    {
+        for (int choice : { 0, 1 })
+        {
+            SCOPED_TRACE (testing::Message() << rate << " Hz, oversampling choice " << choice);
+            const int length = (int) (rate / 10);
+            const auto left = signals::noise (5, length, 0.7f);
+            const auto right = signals::sine (330.0, rate, length, 0.6f);
+            Channels outputs[3];
+            int run = 0;
+
+            for (int size : { -1, 0, 1 })
+            {
+                Host host (2, 2, rate, 512);
+                setModulated (host);
+                Host::set (host.processor->filterArtefacts, 0.0f); // the recordings' random choice aside
+                host.setChoice (host.processor->oversampling, choice, 5);
+                host.prepare();
+                host.processor->engine.setRandomSeed (3);
+                outputs[run++] = host.process ({ left, right }, size == 1 ? (choice == 0 ? 1 : 7) : size);
+            }
+
+            // The engine is exact whatever the blocks; JUCE's oversamplers flush their tiny states to
+            // zero at the end of each block, which leaves differences far below hearing.
+            for (int run = 1; run < 3; ++run)
+                for (size_t ch = 0; ch < 2; ++ch)
+                    for (size_t i = 0; i < left.size(); ++i)
+                        if (choice == 0)
+                            ASSERT_EQ (outputs[0][ch][i], outputs[run][ch][i]) << "run " << run << ", sample " << i;
+                        else
+                            ASSERT_NEAR (outputs[0][ch][i], outputs[run][ch][i], 1.0e-6f) << "run " << run << ", sample " << i;
+
+            EXPECT_TRUE (allFinite (outputs[0][0]));
+        }
+    }
+}
+
+TEST (TarnwellHostBehaviour, AHostBlockLongerThanPreparedIsProcessedInPieces)
+{
+    const auto x = signals::noise (9, 3000, 0.5f);
+    Channels results[2];
+
+    for (int run = 0; run < 2; ++run)
+    {
+        Host host (2, 2, 48000.0, 64);
+        setModulated (host);
+        Host::set (host.processor->filterArtefacts, 0.0f);
+        host.setChoice (host.processor->oversampling, 2, 5);
+        host.prepare();
+        host.processor->engine.setRandomSeed (3);
+        results[run] = host.process ({ x, x }, run == 0 ? 1000 : 64);
+    }
+
+    EXPECT_EQ (results[0], results[1]);
+}
+
+TEST (TarnwellHostBehaviour, RecoversFromNaNAndInfiniteInput)
+{
+    for (int choice = 0; choice < 5; ++choice)
+    {
+        SCOPED_TRACE (testing::Message() << "oversampling choice " << choice);
+        Host host (2, 2, 48000.0, 256);
+        setModulated (host);
+        Host::set (host.processor->filterArtefacts, 1.0f);
+        host.setChoice (host.processor->oversampling, choice, 5);
+        host.prepare();
+
+        auto x = signals::noise (4, 48000, 0.5f);
+        x[1000] = std::numeric_limits<float>::quiet_NaN();
+        x[1001] = std::numeric_limits<float>::infinity();
+        x[1500] = -std::numeric_limits<float>::infinity();
+        auto y = host.process ({ x, x });
+
+        EXPECT_FALSE (allFinite (y[0])) << "the broken block itself may carry NaN";
+        EXPECT_TRUE (allFinite (y[0], 3000)) << "finite input gives finite output again";
+        EXPECT_TRUE (allFinite (y[1], 3000));
+        EXPECT_GT (signals::tailRms (y[0], 24000), 0.01);
+        EXPECT_GE (host.processor->engine.getCurrentPosition(), -1);
+        EXPECT_LE (host.processor->engine.getCurrentPosition(), 9);
+    }
+}
+
+TEST (TarnwellHostBehaviour, BypassCrossfadesToTheDelayedInputAndBack)
+{
+    Host host (2, 2, 48000.0, 240);
+    host.setNeutral();
+    host.setChoice (host.processor->filterFrequency, 7, 11);
+    host.prepare();
+    auto& processor = *host.processor;
+
+    const auto x = signals::sine (440.0, 48000.0, 4800, 0.5f);
+    host.process ({ x, x });
+    ASSERT_FALSE (processor.bypassEngaged);
+
+    // Off: 25 ms (1200 samples, five or six blocks as the ramps' steps add up) of crossfade,
+    // then the block after it gives the dry input alone.
+    Host::set (processor.bypass, 0.0f);
+    const auto fading = host.process ({ x, x }, 240);
+    EXPECT_TRUE (processor.bypassEngaged);
+    EXPECT_TRUE (processor.fullyBypassed);
+    EXPECT_NE (std::vector<float> (fading[0].begin(), fading[0].begin() + 1200), std::vector<float> (x.begin(), x.begin() + 1200));
+
+    for (size_t i = 1680; i < x.size(); ++i)
+        ASSERT_EQ (fading[0][i], x[i]) << i;
+
+    // While bypassed the engine is left alone.
+    const auto frozen = processor.engine.bands[6].s1;
+    const auto bypassed = host.process ({ x, x });
+    EXPECT_EQ (bypassed[0], x);
+    EXPECT_EQ (processor.engine.bands[6].s1, frozen);
+
+    // On again: the processed signal fades back in over 25 ms.
+    Host::set (processor.bypass, 1.0f);
+    const auto back = host.process ({ x, x }, 240);
+    EXPECT_FALSE (processor.bypassEngaged);
+    EXPECT_FALSE (processor.fullyBypassed);
+    EXPECT_EQ (back[0][0], x[0]) << "the first faded sample is the dry one alone";
+    EXPECT_NE (std::vector<float> (back[0].begin() + 1300, back[0].end()), std::vector<float> (x.begin() + 1300, x.end()));
+}
+
+TEST (TarnwellHostBehaviour, BypassedOutputKeepsTheDryDelay)
+{
+    Host host (2, 2, 48000.0, 256);
+    host.setNeutral();
+    host.setChoice (host.processor->oversampling, 3, 5);
+    host.prepare();
+    Host::set (host.processor->bypass, 0.0f);
+    host.process ({ std::vector<float> (48000), std::vector<float> (48000) });
+
+    std::vector<float> x (2048, 0.0f);
+    x[10] = 1.0f;
+    const auto y = host.process ({ x, x });
+    const auto delay = juce::roundToInt (host.processor->oversamplers[3]->getLatencyInSamples());
+    ASSERT_GT (delay, 0);
+
+    EXPECT_EQ (y[0][(size_t) (10 + delay)], 1.0f);
+    EXPECT_EQ (std::count (y[0].begin(), y[0].end(), 0.0f), (long) x.size() - 1);
+}
+
+TEST (TarnwellHostBehaviour, PresetFadeFadesOnlyTheProcessedPart)
+{
+    Host host (2, 2, 48000.0, 256);
+    host.setNeutral();
+    Host::set (host.processor->mix, 0.5f);
+    host.prepare();
+
+    const std::vector<float> ones (9600, 0.25f);
+    host.process ({ ones, ones });
+
+    // Loading a preset (here the current values again) dips the processed part and brings it back.
+    host.processor->loadPresetText (host.processor->createPresetText());
+    const auto y = host.process ({ ones, ones });
+
+    EXPECT_NEAR (y[0][0], 0.5f * 0.25f + 0.5f * 0.25f / 7200.0f, 1.0e-6f); // half dry, the wet part just opening
+    EXPECT_NEAR (y[0][3600], 0.5f * 0.25f + 0.5f * 0.25f * 3601.0f / 7200.0f, 1.0e-5f);
+    EXPECT_NEAR (y[0][7300], 0.25f, 1.0e-6f);
+}
+
+TEST (TarnwellHostBehaviour, GainsAndMixScaleAsSet)
+{
+    struct Case { float input, output, mix; };
+
+    for (const auto& c : { Case { 0.25f, 0.5f, 1.0f }, Case { 0.5f, 0.75f, 1.0f }, Case { 0.75f, 0.25f, 0.0f } })
+    {
+        Host host (2, 2, 48000.0, 256);
+        host.setNeutral();
+        Host::set (host.processor->input, c.input);
+        Host::set (host.processor->output, c.output);
+        Host::set (host.processor->mix, c.mix);
+        host.prepare();
+
+        const auto x = signals::noise (2, 2400, 0.1f);
+        const auto y = host.process ({ x, x });
+        const float inputGain = host.processor->input->get(), outputGain = host.processor->output->get();
+        const float expected = c.mix == 0.0f ? outputGain : inputGain * outputGain;
+
+        for (size_t i = 0; i < x.size(); ++i)
+            ASSERT_NEAR (y[0][i], x[i] * expected, 1.0e-6f) << i;
+    }
+}
+
+TEST (TarnwellHostBehaviour, ChangingOversamplingRePreparesAtTheNextBlock)
+{
+    Host host (2, 2, 44100.0, 256);
+    host.prepare();
+    auto& processor = *host.processor;
+    ASSERT_EQ (processor.getLatencySamples(), 0);
+
+    host.setChoice (processor.oversampling, 4, 5);
+    EXPECT_TRUE (processor.rePrepare.load());
+    host.process ({ std::vector<float> (256), std::vector<float> (256) });
+
+    EXPECT_FALSE (processor.rePrepare.load());
+    EXPECT_EQ (processor.oversamplingIndex, 4);
+    EXPECT_EQ (processor.engine.sampleRate, 16.0 * 44100.0);
+    EXPECT_EQ (processor.getLatencySamples(),
+               juce::roundToInt (processor.oversamplers[4]->getLatencyInSamples())
+                   + juce::roundToInt (processor.softClipper.oversamplers[4]->getLatencyInSamples()));
+    EXPECT_EQ (processor.dryDelay.delay.target, (float) juce::roundToInt (processor.oversamplers[4]->getLatencyInSamples()));
+}
+
+TEST (TarnwellHostBehaviour, SoftClipShapesTheOutputWithTheErrorFunction)
+{
+    Host host (2, 2, 48000.0, 256);
+    host.setNeutral();
+    Host::set (host.processor->softClip, 1.0f);
+    host.prepare();
+
+    const std::vector<float> half (512, 0.5f), loud (512, 10.0f);
+    EXPECT_FLOAT_EQ (host.process ({ half, half })[0][300], std::erf (0.5f));
+    EXPECT_FLOAT_EQ (host.process ({ loud, loud })[0][300], 1.0f);
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace korvo
+{
+    // The framework's look and feel: the plug-in's colour scheme, the embedded Open Sans typefaces,
+    // and its own drawing of menus, tooltips, buttons, tick boxes and the resize corner.
+    // The processor owns one; the editor applies it. It is never JUCE's default look and feel.
+    class KorvoLookAndFeel : public juce::LookAndFeel_V4
+    {
+    public:
+        KorvoLookAndFeel();
+        ~KorvoLookAndFeel() override;
+
+        // The two embedded typefaces, made once per process on first use, from any thread.
+        static juce::Typeface::Ptr getRegularTypeface();
+        static juce::Typeface::Ptr getBoldTypeface();
+        static juce::Font regularFont (float height);
+        static juce::Font boldFont (float height);
+
+        // ScrollBar and LookAndFeel
+        int getMinimumScrollbarThumbSize (juce::ScrollBar&) override;
+        juce::Typeface::Ptr getTypefaceForFont (const juce::Font&) override;
+
+        // Button
+        void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour,
+                                   bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+        juce::Font getTextButtonFont (juce::TextButton&, int buttonHeight) override;
+        void drawButtonText (juce::Graphics&, juce::TextButton&,
+                             bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+        void drawToggleButton (juce::Graphics&, juce::ToggleButton&,
+                               bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+        void drawTickBox (juce::Graphics&, juce::Component&, float x, float y, float w, float h, bool ticked,
+                          bool isEnabled, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+
+        // PopupMenu
+        void drawPopupMenuBackground (juce::Graphics&, int width, int height) override;
+        void drawPopupMenuItem (juce::Graphics&, const juce::Rectangle<int>& area, bool isSeparator, bool isActive,
+                                bool isHighlighted, bool isTicked, bool hasSubMenu, const juce::String& text,
+                                const juce::String& shortcutKeyText, const juce::Drawable* icon,
+                                const juce::Colour* textColour) override;
+        void drawPopupMenuSectionHeader (juce::Graphics&, const juce::Rectangle<int>& area, const juce::String& name) override;
+        juce::Font getPopupMenuFont() override;
+        void drawPopupMenuUpDownArrow (juce::Graphics&, int width, int height, bool isScrollUpArrow) override;
+        int getDefaultMenuBarHeight() override;
+        juce::Component* getParentComponentForMenuOptions (const juce::PopupMenu::Options&) override;
+        int getPopupMenuBorderSize() override;
+
+        // ComboBox
+        void drawComboBox (juce::Graphics&, int width, int height, bool isButtonDown, int buttonX, int buttonY,
+                           int buttonW, int buttonH, juce::ComboBox&) override;
+        juce::Font getComboBoxFont (juce::ComboBox&) override;
+        void positionComboBoxText (juce::ComboBox&, juce::Label&) override;
+        juce::PopupMenu::Options getOptionsForComboBoxPopupMenu (juce::ComboBox&, juce::Label&) override;
+
+        // Label and Slider
+        juce::Font getLabelFont (juce::Label&) override;
+        juce::Font getSliderPopupFont (juce::Slider&) override;
+
+        // ResizableWindow
+        void drawCornerResizer (juce::Graphics&, int w, int h, bool isMouseOver, bool isMouseDragging) override;
+        void drawResizableFrame (juce::Graphics&, int w, int h, const juce::BorderSize<int>&) override;
+
+        // TooltipWindow
+        juce::Rectangle<int> getTooltipBounds (const juce::String& tipText, juce::Point<int> screenPos,
+                                               juce::Rectangle<int> parentArea) override;
+        void drawTooltip (juce::Graphics&, const juce::String& text, int width, int height) override;
+
+        // Tuning values, fixed at construction.
+        const float menuHighlightDarkening = 0.06f;
+        const float menuOpacity = 1.0f;   // also the horizontal scale of shortcut text
+        const float tickDotOffset = 0.0f;
+
+    private:
+        juce::TextLayout layoutTooltipText (const juce::String& text, juce::Colour colour);
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvoLookAndFeel)
+    };
+}
