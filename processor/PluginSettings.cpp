@@ -144,7 +144,8 @@ double PluginSettings::getProductDouble (const juce::String& key, double default
     if (key.isEmpty())
         return defaultValue;
 
-    return getTree (productSettings, getProductSettingsFile(), getProductRootTag())->getDoubleAttribute (key, defaultValue);
+    return korvo::XmlStore::getDoubleAttribute (*getTree (productSettings, getProductSettingsFile(), getProductRootTag()),
+                                                key, defaultValue);
 }
 
 void PluginSettings::setProductValue (const juce::String& key, double value)

@@ -698,7 +698,7 @@ void Tarnwell::loadPresetFromXml (const juce::XmlElement* element, bool fromPres
             }
             else
             {
-                auto number = element->getDoubleAttribute (id, parameter->getDefaultValue());
+                auto number = korvo::XmlStore::getDoubleAttribute (*element, id, parameter->getDefaultValue());
 
                 if (! std::isfinite (number))
                     number = parameter->getDefaultValue();

@@ -473,6 +473,49 @@ juce::XmlElement::TextFormat XmlStore::documentFormat()
     return format;
 }
 
+double XmlStore::getDoubleAttribute (const juce::XmlElement& element, const juce::String& name, double defaultValue)
+{
+    if (! element.hasAttribute (name))
+        return defaultValue;
+
+    const std::string text (element.getStringAttribute (name).toRawUTF8());
+    std::string bounded;
+    bounded.reserve (text.size());
+
+    for (size_t i = 0; i < text.size();)
+    {
+        const auto c = text[i];
+        bounded += c;
+        ++i;
+
+        if (c != 'e' && c != 'E')
+            continue;
+
+        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+            bounded += text[i++];
+
+        auto digitsEnd = i;
+
+        while (digitsEnd < text.size() && text[digitsEnd] >= '0' && text[digitsEnd] <= '9')
+            ++digitsEnd;
+
+        auto firstSignificant = i;
+
+        while (firstSignificant < digitsEnd && text[firstSignificant] == '0')
+            ++firstSignificant;
+
+        // Far beyond any double's exponent, yet safe to add the mantissa's extra digits to.
+        if (digitsEnd - firstSignificant > 9)
+            bounded += "999999999";
+        else
+            bounded.append (text, i, digitsEnd - i);
+
+        i = digitsEnd;
+    }
+
+    return juce::String::fromUTF8 (bounded.data(), static_cast<int> (bounded.size())).getDoubleValue();
+}
+
 bool XmlStore::hasTagIgnoringCase (const juce::XmlElement& element, const juce::String& tag)
 {
     return element.getTagName().equalsIgnoreCase (tag);

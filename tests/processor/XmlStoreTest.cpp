@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 using korvo::XmlStore;
@@ -154,6 +155,26 @@ TEST (XmlStore, KeepsAValueOfSeveralMegabytes)
     const auto element = XmlStore::parseText ("<a big=\"" + value + "\"/>");
     ASSERT_NE (element, nullptr);
     EXPECT_EQ (element->getStringAttribute ("big").length(), value.length());
+}
+
+TEST (XmlStore, ReadsNumbersWhateverTheirExponent)
+{
+    juce::XmlElement element ("a");
+    const std::pair<const char*, double> cases[] = {
+        { "0.25", 0.25 }, { " -1.5e2xyz", -150.0 }, { "abc", 0.0 }, { "", 0.0 }, { "1e308", 1e308 },
+        { "1e0000000000000000002", 100.0 }, { "2E-3", 0.002 }, { "7e", 7.0 },
+        { "1e3085555555555555555", std::numeric_limits<double>::infinity() },
+        { "-1e+99999999999999", -std::numeric_limits<double>::infinity() },
+        { "1e-99999999999999", 0.0 }, { "5555555555555555555555e-20000000000", 0.0 },
+    };
+
+    for (auto [text, expected] : cases)
+    {
+        element.setAttribute ("x", text);
+        EXPECT_EQ (XmlStore::getDoubleAttribute (element, "x", 9.0), expected) << text;
+    }
+
+    EXPECT_EQ (XmlStore::getDoubleAttribute (element, "missing", 9.0), 9.0);
 }
 
 TEST (XmlStore, TextFromBytesEndsAtZeroAndSurvivesAnyEncoding)
