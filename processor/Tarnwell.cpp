@@ -121,11 +121,11 @@ namespace
         return std::isnan (value) ? fallback : juce::jlimit (lowest, highest, value);
     }
 
-    // The value to set so that the parameter reports exactly the wanted one afterwards. A range
-    // whose mapping back does not quite undo its mapping there (the signed amount's multiplies
-    // by 0.005 after a multiplication by 200) can move a restored value by a last bit, and a
-    // state saved again would differ from the one restored. A neighbouring value that lands
-    // exactly is used when there is one.
+    // The value to set so that the parameter reports exactly the wanted one afterwards. Where a
+    // range's way back does not quite undo its way there (the signed amount multiplies by 200
+    // and back by 0.005), a restored value can move by a last bit, and the state saved next
+    // would differ from the one restored. A neighbouring value that lands exactly is used when
+    // there is one.
     float valueLandingOn (const korvo::KorvoParameterFloat& parameter, float wanted)
     {
         auto landsOn = [&] (float candidate) { return parameter.convertTo0to1 (parameter.convertFrom0to1 (candidate)) == wanted; };
