@@ -16,6 +16,14 @@ namespace
     // The wrapping of juce::AudioProcessor::copyXmlToBinary: "VC2!" read as a little-endian int.
     constexpr juce::uint32 processorStateMagic = 0x21324356;
 
+    // JUCE's reader of undeclared text takes UTF-16 two bytes at a time straight from the data,
+    // which must then be aligned: the bytes of a host or a file can stand anywhere.
+    juce::String stringFromAlignedCopy (const char* bytes, size_t numBytes)
+    {
+        const juce::MemoryBlock copy (bytes, numBytes);
+        return juce::String::createStringFromData (copy.getData(), static_cast<int> (numBytes));
+    }
+
     /** A forward-only scanner over UTF-8 text. The structure of XML is all ASCII, so names and
         values cut out at ASCII delimiters stay valid UTF-8. */
     class DocumentScanner
@@ -363,7 +371,7 @@ juce::String XmlStore::textFromBytes (const void* data, size_t numBytes)
 
     if (numBytes >= 2 && (juce::CharPointer_UTF16::isByteOrderMarkBigEndian (bytes)
                           || juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (bytes)))
-        return juce::String::createStringFromData (bytes, static_cast<int> (numBytes));
+        return stringFromAlignedCopy (bytes, numBytes);
 
     if (const auto* zero = static_cast<const char*> (std::memchr (bytes, 0, numBytes)))
         numBytes = static_cast<size_t> (zero - bytes);
@@ -383,7 +391,7 @@ juce::String XmlStore::textFromBytes (const void* data, size_t numBytes)
         return juce::String::fromUTF8 (bytes, static_cast<int> (numBytes));
 
     // Not UTF-8: JUCE reads it as Windows-1252, so that every byte still means a character.
-    return juce::String::createStringFromData (bytes, static_cast<int> (numBytes));
+    return stringFromAlignedCopy (bytes, numBytes);
 }
 
 std::unique_ptr<juce::XmlElement> XmlStore::parseText (const juce::String& text)

@@ -192,6 +192,7 @@ TEST (XmlStore, TextFromBytesEndsAtZeroAndSurvivesAnyEncoding)
     EXPECT_EQ (text ("\xc3"), juce::String (juce::CharPointer_UTF8 ("\xc3\x83")));
     EXPECT_EQ (text (std::string ("\xff\xfe<\0a\0/\0>\0", 10)), "<a/>");
     EXPECT_EQ (text (std::string ("\xfe\xff\0<\0a\0/\0>", 10)), "<a/>");
+    EXPECT_EQ (text ("\xef\xbb\xbf\xff\xfe\x42\x41"), juce::String::charToString (0x4142)) << "a UTF-16 mark after the UTF-8 one";
 }
 
 TEST (XmlStore, UnwrapsWhatTheProcessorBaseWraps)
