@@ -64,6 +64,8 @@ namespace
         return {
             { "empty", "" },
             { "one zero byte", std::string (1, '\0') },
+            { "a byte order mark alone", "\xef\xbb\xbf" },
+            { "a UTF-16 mark after the UTF-8 one", "\xef\xbb\xbf\xff\xfe\x09\xff\xff\xfc\xff\x23" },
             { "truncated", good.substr (0, good.size() / 2) },
             { "cut after the element's start", declaration + "<Tarnwell_SETTINGS Mix=\"0.25\">" },
             { "random bytes", noise },
@@ -85,6 +87,7 @@ namespace
             { "entity expansion", "<!DOCTYPE t [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;\">"
                                   "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;\">]>" + preset ("Mix=\"0.25\" X=\"&c;\"") },
             { "an entity naming another file", "<!DOCTYPE t SYSTEM \"/dev/zero\">" + preset ("Mix=\"0.25\"") },
+            { "exponents longer than an int", preset ("Mix=\"0.25\" Input=\"1e30855555555555555\" Output=\"-5e-99999999999999\""), true },
             { "names no document may carry", preset ("Mix=\"0.25\" 1st=\"x\"") },
             { "absurd values",
               preset ("Mix=\"0.25\" Input=\"1e308\" Output=\"-1e308\" FilterImpedance=\"nan\" FilterCharacter=\"-inf\" "
