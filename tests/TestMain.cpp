@@ -37,8 +37,9 @@ namespace
     // Settings, presets and caches land in a throw-away home, never in the developer's own.
     juce::File makeTemporaryHome()
     {
+        // A name of its own: ctest runs many of these programs at once.
         auto home = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                        .getNonexistentChildFile ("tarnwell-test-home", {}, false);
+                        .getChildFile ("tarnwell-test-home-" + juce::Uuid().toString());
         home.createDirectory();
         setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
         setenv ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName().toRawUTF8(), 1);

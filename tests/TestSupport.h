@@ -3,6 +3,9 @@
 #include <juce_core/juce_core.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <optional>
+#include <string>
 
 namespace tarnwell::test
 {
@@ -16,7 +19,7 @@ class ScopedTempFolder
 public:
     ScopedTempFolder()
         : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("tarnwell-test", {}, false))
+                      .getChildFile ("tarnwell-test-" + juce::Uuid().toString()))
     {
         folder.createDirectory();
     }
@@ -27,6 +30,55 @@ public:
 
 private:
     juce::File folder;
+};
+
+/** Sets an environment variable (or removes it, given no value) for the object's lifetime. */
+class ScopedEnvironmentVariable
+{
+public:
+    ScopedEnvironmentVariable (const char* variableName, const char* value)
+        : name (variableName)
+    {
+        if (const auto* old = std::getenv (variableName))
+            previous = std::string (old);
+
+        if (value != nullptr)
+            setenv (variableName, value, 1);
+        else
+            unsetenv (variableName);
+    }
+
+    ~ScopedEnvironmentVariable()
+    {
+        if (previous.has_value())
+            setenv (name.c_str(), previous->c_str(), 1);
+        else
+            unsetenv (name.c_str());
+    }
+
+private:
+    std::string name;
+    std::optional<std::string> previous;
+};
+
+/** The test program's throw-away home folder. */
+inline juce::File homeFolder()
+{
+    return juce::File (juce::CharPointer_UTF8 (std::getenv ("HOME")));
+}
+
+/** The maker folder where the test home puts it (no XDG documents folder is named there). */
+inline juce::File makerFolder()
+{
+    return homeFolder().getChildFile ("Documents/Velmora");
+}
+
+/** Starts a test without a maker folder and removes whatever the test left there. */
+class CleanMakerFolder
+{
+public:
+    CleanMakerFolder() { makerFolder().deleteRecursively(); }
+    ~CleanMakerFolder() { makerFolder().deleteRecursively(); }
 };
 
 } // namespace tarnwell::test

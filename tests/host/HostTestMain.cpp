@@ -102,8 +102,9 @@ void PluginHostTest::TearDown()
 
 int main (int argc, char** argv)
 {
+    // A name of its own: ctest runs many of these programs at once.
     auto home = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                    .getNonexistentChildFile ("tarnwell-host-home", {}, false);
+                    .getChildFile ("tarnwell-host-home-" + juce::Uuid().toString());
     home.createDirectory();
     setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
     setenv ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName().toRawUTF8(), 1);

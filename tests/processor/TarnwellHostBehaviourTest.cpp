@@ -263,9 +263,8 @@ TEST (TarnwellHostBehaviour, PresetFadeFadesOnlyTheProcessedPart)
     const std::vector<float> ones (9600, 0.25f);
     host.process ({ ones, ones });
 
-    // What the preset loader does after applying a preset.
-    host.processor->presetFade.jumpTo (0.0f);
-    host.processor->presetFade.setTarget (1.0f);
+    // Loading a preset (here the current values again) dips the processed part and brings it back.
+    host.processor->loadPresetText (host.processor->createPresetText());
     const auto y = host.process ({ ones, ones });
 
     EXPECT_NEAR (y[0][0], 0.5f * 0.25f + 0.5f * 0.25f / 7200.0f, 1.0e-6f); // half dry, the wet part just opening

@@ -55,11 +55,12 @@ TEST (Tarnwell, AcceptsMonoToMonoMonoToStereoAndStereoToStereoOnly)
     EXPECT_EQ (processor.getTotalNumOutputChannels(), 2);
 }
 
-TEST (Tarnwell, ConstructionLeavesThePendingFlagRaisedButNoRePrepare)
+TEST (Tarnwell, ConstructionLeavesBothFlagsRaised)
 {
+    // Without an init preset every parameter, "Oversampling" among them, is set to its default.
     Tarnwell processor;
     EXPECT_TRUE (processor.parametersChanged.load());
-    EXPECT_FALSE (processor.rePrepare.load());
+    EXPECT_TRUE (processor.rePrepare.load());
 }
 
 TEST (Tarnwell, OnlyOversamplingAsksForAFreshPrepare)
@@ -89,7 +90,7 @@ TEST (Tarnwell, PrepareRestartsEverySmootherAtItsTarget)
 
     EXPECT_EQ (processor.mix->smoother.stepsToTarget, 480);
     EXPECT_EQ (processor.mix->smoother.nextValue(), 0.25f);
-    EXPECT_EQ (processor.softClip->smoother.nextValue(), 0.01f) << "an untouched switch still rests where it was built";
+    EXPECT_EQ (processor.softClip->smoother.nextValue(), 1.0f) << "a switch rests at the value construction gave it";
     EXPECT_EQ (processor.presetFade.stepsToTarget, 7200);
     EXPECT_EQ (processor.presetFade.current, 1.0f);
 }

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+
+namespace korvo
+{
+
+/** Reading and writing the XML documents the plug-in keeps: host state, preset files, clipboard
+    text and settings files. Whatever bytes they hold, reading never crashes, hangs or asserts,
+    and a write either replaces the whole file or leaves the old one as it was. */
+class XmlStore
+{
+public:
+    /** Files larger than this are not read at all: no document of ours comes near it. */
+    static constexpr juce::int64 maximumFileSize = 32 * 1024 * 1024;
+
+    /** An outer element with more attributes than this makes the document unusable: no document
+        of ours has more than a few dozen, and every attribute name is pooled process-wide. */
+    static constexpr int maximumAttributes = 4096;
+
+    /** Text from raw bytes: up to the first zero byte, UTF-8 (with or without its byte order
+        mark) when valid, else taken as Windows-1252; UTF-16 when it starts with its mark. */
+    static juce::String textFromBytes (const void* data, size_t numBytes);
+
+    /** The document element of a text with its tag and attributes, or null when the text is no
+        well-formed document. Every reader of ours uses the outer element's attributes alone, so
+        child elements and text are checked for form but not kept. The text is scanned without
+        recursion, so no depth of nesting can exhaust a stack. A document type declaration
+        makes the text unusable: its entities could expand without bound or name other files. */
+    static std::unique_ptr<juce::XmlElement> parseText (const juce::String& text);
+
+    /** The document element of a file, or null when it is missing, empty, not a plain file, too
+        large, unreadable or malformed. */
+    static std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file);
+
+    /** Unwraps the state blob that juce::AudioProcessor::copyXmlToBinary makes ("VC2!", a 32-bit
+        length, the text); null when the data is no such blob. */
+    static std::unique_ptr<juce::XmlElement> parseProcessorState (const void* data, int sizeInBytes);
+
+    /** Writes the element as a document into a temporary file beside the target, checks that
+        every byte arrived, and only then puts it in the target's place. False when anything
+        failed; the target is then unchanged. */
+    static bool writeFile (const juce::XmlElement& element, const juce::File& target,
+                           const juce::XmlElement::TextFormat& format);
+
+    /** The document form of preset and settings files: the XML declaration, attribute lines
+        wrapped at 60 characters, CR LF line ends. */
+    static juce::XmlElement::TextFormat documentFormat();
+
+    /** juce::XmlElement::getDoubleAttribute, safe for any text: JUCE adds up an exponent's
+        digits in an int, so an exponent longer than nine digits is first shortened to one that
+        still gives infinity or zero. */
+    static double getDoubleAttribute (const juce::XmlElement& element, const juce::String& name, double defaultValue);
+
+    /** Tag comparison ignoring case (JUCE's own asserts when only the case differs). */
+    static bool hasTagIgnoringCase (const juce::XmlElement& element, const juce::String& tag);
+
+    XmlStore() = delete;
+};
+
+} // namespace korvo

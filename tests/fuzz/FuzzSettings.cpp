@@ -1,0 +1,45 @@
+// The settings files: the maker-wide and the product file, read, changed and written back.
+
+#include "FuzzSupport.h"
+
+#include "processor/PluginSettings.h"
+
+using namespace tarnwell::fuzz;
+
+extern "C" int LLVMFuzzerInitialize (int*, char***)
+{
+    initialise();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    const InputScope scope;
+    PluginSettings settings;
+    writeInputFile (settings.getGlobalSettingsFile(), data, size);
+    writeInputFile (settings.getProductSettingsFile(), data, size);
+
+    auto* global = settings.loadGlobalSettings();
+    require (global != nullptr, "a tree is always had");
+
+    for (int i = 1; i < global->getNumAttributes(); ++i)
+        require (global->getAttributeName (i - 1).compare (global->getAttributeName (i)) < 0, "loaded keys are sorted and unique");
+
+    settings.getGlobalBool ("VL-LHMouse", false);
+    settings.getGlobalBool ("VL-pn1", true);
+    settings.setGlobalValue ("VL-AccelerateGUI", 1);
+    settings.saveGlobalSettings();
+
+    settings.loadProductSettings();
+    const auto scale = settings.getProductDouble ("WindowSize", 1.0);
+    settings.setProductValue ("Brightness", 0.25);
+    require (settings.saveProductSettings(), "the product settings save");
+
+    PluginSettings reader;
+    require (reader.getGlobalBool ("VL-AccelerateGUI", false), "a saved switch reads back");
+    require (reader.getProductDouble ("Brightness", 0.0) == 0.25, "a saved number reads back");
+    require (std::isnan (scale) || reader.getProductDouble ("WindowSize", 1.0) == scale
+                 || ! reader.loadProductSettings()->hasAttribute ("WindowSize"),
+             "an untouched key keeps its value");
+    return 0;
+}

@@ -1,0 +1,91 @@
+#include "FuzzSupport.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+
+namespace tarnwell::fuzz
+{
+
+namespace
+{
+    std::atomic<bool> handlingInput { false };
+
+    class AbortOnAssertion final : public juce::Logger
+    {
+        void logMessage (const juce::String& message) override
+        {
+            // JUCE is never shut down, and says so at exit: only what an input causes counts.
+            if (! handlingInput)
+                return;
+
+            std::cerr << message << std::endl;
+
+            if (message.startsWith ("JUCE Assertion failure"))
+                std::abort();
+        }
+    };
+}
+
+InputScope::InputScope() { handlingInput = true; }
+InputScope::~InputScope() { handlingInput = false; }
+
+void initialise()
+{
+    static bool done = false;
+
+    if (done)
+        return;
+
+    done = true;
+
+    char folderTemplate[] = "/tmp/tarnwell-fuzz-home-XXXXXX";
+
+    if (mkdtemp (folderTemplate) == nullptr)
+        std::abort();
+
+    setenv ("HOME", folderTemplate, 1);
+    setenv ("XDG_CONFIG_HOME", (std::string (folderTemplate) + "/.config").c_str(), 1);
+    unsetenv ("XDG_DOCUMENTS_DIR");
+
+    // Never destroyed: libFuzzer ends the process with exit(), and a logger destroyed while it
+    // is still the current one would report that.
+    juce::Logger::setCurrentLogger (new AbortOnAssertion());
+    static auto* juceInitialiser = new juce::ScopedJuceInitialiser_GUI();
+    juce::ignoreUnused (juceInitialiser);
+}
+
+Tarnwell& processor()
+{
+    static auto* instance = []
+    {
+        auto* p = new Tarnwell();
+        p->prepareToPlay (48000.0, 256);
+        return p;
+    }();
+
+    return *instance;
+}
+
+juce::File writeInputFile (const juce::File& file, const uint8_t* data, size_t size)
+{
+    file.getParentDirectory().createDirectory();
+
+    if (! file.replaceWithData (data, size))
+        require (size == 0, "the input could not be written to a file");
+
+    return file;
+}
+
+void require (bool condition, const char* what)
+{
+    if (! condition)
+    {
+        std::cerr << "Property broken: " << what << std::endl;
+        std::abort();
+    }
+}
+
+} // namespace tarnwell::fuzz

@@ -1,0 +1,178 @@
+#include "HostedPlugin.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+using tarnwell::host::findParameter;
+using tarnwell::host::loadTarnwell;
+
+namespace
+{
+    const char* const parameterNames[] = { "Filter Frequency", "Filter Impedance", "Filter Character", "Filter Artefacts",
+                                           "Filter Magnetism", "Filter Dynamics", "Mode", "Extra HP", "LFO Speed",
+                                           "LFO Amount", "LFO Sync", "LFO Wave", "LFO Phase", "LFO Enable",
+                                           "Envelope Attack", "Envelope Release", "Envelope Amount", "Envelope Enable",
+                                           "Input", "Output", "Mix", "Soft Clip", "Bypass", "Oversampling" };
+
+    juce::MemoryBlock stateOf (juce::AudioPluginInstance& plugin)
+    {
+        juce::MemoryBlock state;
+        plugin.getStateInformation (state);
+        return state;
+    }
+
+    // JUCE's VST3 hosting keeps the component's own state as base64 text in "IComponent".
+    juce::MemoryBlock componentStateOf (const juce::MemoryBlock& hostState)
+    {
+        juce::MemoryBlock component;
+        const auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), static_cast<int> (hostState.getSize()));
+
+        if (xml != nullptr)
+            if (auto* child = xml->getChildByName ("IComponent"))
+                component.fromBase64Encoding (child->getAllSubText());
+
+        return component;
+    }
+
+    juce::MemoryBlock withComponentState (const juce::MemoryBlock& hostState, const juce::MemoryBlock& component)
+    {
+        auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), static_cast<int> (hostState.getSize()));
+        auto* child = xml->getChildByName ("IComponent");
+        child->deleteAllTextElements();
+        child->addTextElement (component.toBase64Encoding());
+
+        juce::MemoryBlock result;
+        juce::AudioProcessor::copyXmlToBinary (*xml, result);
+        return result;
+    }
+
+    // The plug-in's own state element, as the module wrote it.
+    std::unique_ptr<juce::XmlElement> productStateOf (juce::AudioPluginInstance& plugin)
+    {
+        const auto component = componentStateOf (stateOf (plugin));
+        return juce::AudioProcessor::getXmlFromBinary (component.getData(), static_cast<int> (component.getSize()));
+    }
+
+    std::vector<float> valuesOf (juce::AudioPluginInstance& plugin)
+    {
+        std::vector<float> values;
+
+        for (auto* name : parameterNames)
+            values.push_back (findParameter (plugin, name)->getValue());
+
+        return values;
+    }
+}
+
+TEST (Vst3State, ASavedStateRestoresEveryParameterExactlyInAnotherInstance)
+{
+    auto original = loadTarnwell();
+    ASSERT_NE (original, nullptr);
+
+    juce::Random random (1234);
+    const std::map<juce::String, int> choiceCounts { { "Filter Frequency", 11 }, { "LFO Wave", 10 }, { "Oversampling", 5 } };
+
+    for (auto* name : parameterNames)
+    {
+        auto* parameter = findParameter (*original, name);
+        ASSERT_NE (parameter, nullptr) << name;
+        auto value = random.nextFloat();
+
+        // Choices are set on one of their own values: the host remembers what it sent.
+        if (const auto choice = choiceCounts.find (name); choice != choiceCounts.end())
+            value = static_cast<float> (random.nextInt (choice->second)) / static_cast<float> (choice->second - 1);
+
+        parameter->setValueNotifyingHost (value);
+    }
+
+    const auto saved = productStateOf (*original);
+    ASSERT_NE (saved, nullptr);
+    EXPECT_EQ (saved->getTagName(), "Tarnwell_SETTINGS");
+
+    auto restored = loadTarnwell();
+    ASSERT_NE (restored, nullptr);
+    const auto state = stateOf (*original);
+    restored->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+
+    // Every value arrives exactly as the module saved it (the host's own copy of a value it sent
+    // may differ in the last bit from what the parameter made of it).
+    for (auto* name : parameterNames)
+    {
+        const auto id = juce::String (name).removeCharacters (" ");
+        auto* parameter = findParameter (*restored, name);
+
+        if (choiceCounts.count (name) != 0)
+            EXPECT_EQ (parameter->getCurrentValueAsText(), saved->getStringAttribute (id)) << name;
+        else
+            EXPECT_EQ (parameter->getValue(), static_cast<float> (saved->getDoubleAttribute (id))) << name;
+    }
+
+    const auto again = productStateOf (*restored);
+    ASSERT_NE (again, nullptr);
+    EXPECT_EQ (again->getIntAttribute ("Parameter"), saved->getIntAttribute ("Parameter") + 2)
+        << "one save for the host's state above, one for this";
+    again->setAttribute ("Parameter", saved->getIntAttribute ("Parameter"));
+    EXPECT_EQ (again->toString(), saved->toString());
+}
+
+TEST (Vst3State, LocksAndThePresetPathComeBackAndTheCounterRisesByOne)
+{
+    auto first = loadTarnwell();
+    ASSERT_NE (first, nullptr);
+    const auto hostState = stateOf (*first);
+    const auto component = componentStateOf (hostState);
+    auto element = juce::AudioProcessor::getXmlFromBinary (component.getData(), static_cast<int> (component.getSize()));
+    ASSERT_NE (element, nullptr);
+    EXPECT_EQ (element->getStringAttribute ("ParameterLock"), "");
+    EXPECT_EQ (element->getStringAttribute ("Preset"), "Init");
+
+    element->setAttribute ("ParameterLock", "Mix|Filter Frequency");
+    element->setAttribute ("Preset", "/home/someone/Documents/Velmora/Presets/Tarnwell/Dark/Deep.vlp");
+    element->setAttribute ("Parameter", 17);
+    element->setAttribute ("Mix", 0.375);
+    juce::MemoryBlock edited;
+    juce::AudioProcessor::copyXmlToBinary (*element, edited);
+
+    auto second = loadTarnwell();
+    ASSERT_NE (second, nullptr);
+    const auto state = withComponentState (hostState, edited);
+    second->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    EXPECT_EQ (findParameter (*second, "Mix")->getValue(), 0.375f) << "a host state sets locked parameters too";
+
+    const auto saved = productStateOf (*second);
+    ASSERT_NE (saved, nullptr);
+    EXPECT_EQ (saved->getStringAttribute ("ParameterLock"), "Mix|Filter Frequency");
+    EXPECT_EQ (saved->getStringAttribute ("Preset"), "/home/someone/Documents/Velmora/Presets/Tarnwell/Dark/Deep.vlp");
+    EXPECT_EQ (saved->getIntAttribute ("Parameter"), 18);
+}
+
+TEST (Vst3State, ABrokenStateFromTheHostChangesNothing)
+{
+    auto plugin = loadTarnwell();
+    ASSERT_NE (plugin, nullptr);
+    findParameter (*plugin, "Mix")->setValueNotifyingHost (0.625f);
+    const auto before = valuesOf (*plugin);
+    const auto hostState = stateOf (*plugin);
+
+    juce::Random random (99);
+    juce::MemoryBlock noise (4096);
+
+    for (size_t i = 0; i < noise.getSize(); ++i)
+        noise[i] = static_cast<char> (random.nextInt (256));
+
+    juce::MemoryBlock wrongTag;
+    juce::AudioProcessor::copyXmlToBinary (juce::XmlElement ("Other_SETTINGS"), wrongTag);
+    const auto component = componentStateOf (hostState);
+    const juce::MemoryBlock truncated (component.getData(), component.getSize() / 2);
+
+    for (const auto& broken : { noise, wrongTag, truncated, juce::MemoryBlock() })
+    {
+        const auto state = withComponentState (hostState, broken);
+        plugin->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+        EXPECT_EQ (valuesOf (*plugin), before);
+    }
+
+    plugin->setStateInformation (noise.getData(), static_cast<int> (noise.getSize()));
+    EXPECT_EQ (valuesOf (*plugin), before);
+}

@@ -1,0 +1,108 @@
+#include "platform/SystemFolders.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+using korvo::SystemFolders;
+using tarnwell::test::ScopedEnvironmentVariable;
+using tarnwell::test::ScopedTempFolder;
+
+namespace
+{
+    // The user's documents folder as the XDG user directories file names it.
+    void writeUserDirs (const juce::File& configHome, const juce::String& line)
+    {
+        configHome.createDirectory();
+        configHome.getChildFile ("user-dirs.dirs")
+            .replaceWithText ("# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n" + line + "\n");
+    }
+}
+
+TEST (SystemFolders, DocumentsFallBackToTheHomeFoldersDocuments)
+{
+    ScopedTempFolder home;
+    ScopedEnvironmentVariable homeVariable ("HOME", home.get().getFullPathName().toRawUTF8());
+    ScopedEnvironmentVariable documents ("XDG_DOCUMENTS_DIR", nullptr);
+    ScopedEnvironmentVariable config ("XDG_CONFIG_HOME", nullptr);
+
+    EXPECT_EQ (SystemFolders::getDocumentsPath(), home.get().getFullPathName() + "/Documents");
+}
+
+TEST (SystemFolders, DocumentsFollowTheXdgName)
+{
+    ScopedTempFolder home;
+    const auto homePath = home.get().getFullPathName();
+    ScopedEnvironmentVariable homeVariable ("HOME", homePath.toRawUTF8());
+    ScopedEnvironmentVariable config ("XDG_CONFIG_HOME", nullptr);
+
+    struct Case { const char* variable; const char* userDirsLine; juce::String expected; };
+
+    const Case cases[] = {
+        { "/srv/papers", nullptr, "/srv/papers" },
+        { "/srv/papers/", nullptr, "/srv/papers" },
+        { "$HOME/Dokumente", nullptr, homePath + "/Dokumente" },
+        { nullptr, "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"", homePath + "/Dokumente" },
+        { nullptr, "XDG_DOCUMENTS_DIR=\"/data/my \\\"docs\\\"\"", "/data/my \"docs\"" },
+        { "/from/environment", "XDG_DOCUMENTS_DIR=\"/from/file\"", "/from/environment" },
+        // Relative names are no XDG form: the next source is asked.
+        { "papers", "XDG_DOCUMENTS_DIR=\"/from/file\"", "/from/file" },
+        { nullptr, "XDG_DOCUMENTS_DIR=\"relative\"", homePath + "/Documents" },
+    };
+
+    for (const auto& c : cases)
+    {
+        home.get().getChildFile (".config").deleteRecursively();
+
+        if (c.userDirsLine != nullptr)
+            writeUserDirs (home.get().getChildFile (".config"), c.userDirsLine);
+
+        ScopedEnvironmentVariable documents ("XDG_DOCUMENTS_DIR", c.variable);
+        EXPECT_EQ (SystemFolders::getDocumentsPath(), c.expected)
+            << (c.variable != nullptr ? c.variable : "(unset)") << " / " << (c.userDirsLine != nullptr ? c.userDirsLine : "(no file)");
+    }
+}
+
+TEST (SystemFolders, UserDirsFileIsLookedUpInTheXdgConfigHome)
+{
+    ScopedTempFolder home, config;
+    ScopedEnvironmentVariable homeVariable ("HOME", home.get().getFullPathName().toRawUTF8());
+    ScopedEnvironmentVariable documents ("XDG_DOCUMENTS_DIR", nullptr);
+    ScopedEnvironmentVariable configVariable ("XDG_CONFIG_HOME", config.get().getFullPathName().toRawUTF8());
+    writeUserDirs (config.get(), "XDG_DOCUMENTS_DIR=\"/elsewhere/docs\"");
+
+    EXPECT_EQ (SystemFolders::getDocumentsPath(), "/elsewhere/docs");
+}
+
+TEST (SystemFolders, WithoutAHomeFolderTheAccountsHomeIsUsed)
+{
+    ScopedEnvironmentVariable homeVariable ("HOME", "");
+    ScopedEnvironmentVariable documents ("XDG_DOCUMENTS_DIR", nullptr);
+    ScopedEnvironmentVariable config ("XDG_CONFIG_HOME", nullptr);
+
+    const auto path = SystemFolders::getDocumentsPath();
+    EXPECT_TRUE (path.startsWithChar ('/')) << path;
+    EXPECT_TRUE (path.endsWith ("/Documents")) << path;
+}
+
+TEST (SystemFolders, OnlyASymbolicLinkCountsAsALink)
+{
+    ScopedTempFolder folder;
+    const auto target = folder.get().getChildFile ("target");
+    target.createDirectory();
+    const auto plainFile = folder.get().getChildFile ("file.txt");
+    plainFile.replaceWithText ("text");
+    const auto link = folder.get().getChildFile ("link");
+    ASSERT_EQ (symlink (target.getFullPathName().toRawUTF8(), link.getFullPathName().toRawUTF8()), 0);
+    const auto dangling = folder.get().getChildFile ("dangling");
+    ASSERT_EQ (symlink ("/nowhere/at/all", dangling.getFullPathName().toRawUTF8()), 0);
+
+    EXPECT_TRUE (SystemFolders::isLink (link));
+    EXPECT_TRUE (SystemFolders::isLink (dangling));
+    EXPECT_FALSE (SystemFolders::isLink (target));
+    EXPECT_FALSE (SystemFolders::isLink (plainFile));
+    EXPECT_FALSE (SystemFolders::isLink (folder.get().getChildFile ("missing")));
+    EXPECT_FALSE (SystemFolders::isLink (juce::File()));
+}
