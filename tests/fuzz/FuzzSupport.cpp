@@ -3,8 +3,10 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <memory>
+#include <string>
 
 namespace tarnwell::fuzz
 {
@@ -45,6 +47,10 @@ void initialise()
 
     if (mkdtemp (folderTemplate) == nullptr)
         std::abort();
+
+    // The throw-away home goes with the process.
+    static const std::string home (folderTemplate);
+    std::atexit ([] { std::error_code ignored; std::filesystem::remove_all (home, ignored); });
 
     setenv ("HOME", folderTemplate, 1);
     setenv ("XDG_CONFIG_HOME", (std::string (folderTemplate) + "/.config").c_str(), 1);
