@@ -177,8 +177,11 @@ BandFilter::StereoKernel::StereoKernel (const BandFilter& band) noexcept
       cutoff (lanepair::splat ((double) band.cutoff)),
       rateLimit (lanepair::splat (0.4999 * band.sampleRate)),
       rate (lanepair::splat (band.sampleRate)),
-      targetOffset (lanepair::splat ((double) band.cutoff * (1.0 - 0.99))),
-      targetSlope (lanepair::splat (0.99 * (double) band.cutoff / (magnetismScale * magnetismScale))),
+      piOverRate (lanepair::splat (3.141592653589793 / band.sampleRate)),
+      targetConstant (lanepair::splat ((double) band.cutoff)),
+      targetLinear (lanepair::splat (2.0 * 0.99 * (double) band.cutoff * band.sensitivity / magnetismScale)),
+      targetSquare (lanepair::splat (0.99 * (double) band.cutoff * band.sensitivity * band.sensitivity
+                                     / (magnetismScale * magnetismScale))),
       saturate (band.saturate),
       extraHighPass (band.extraHighPass),
       quickTarget (band.cutoff >= 1.0f)

@@ -62,18 +62,25 @@ public:
         /** Writes the states of the first numChannels lanes, and the coefficients, back. */
         forcedinline void store (BandFilter& band, int numChannels) const noexcept;
 
-        /** The moving cutoff's target for l = (d x sensitivity + a)^2, clamped and rounded to
-            single precision: cutoff + 0.99 (cutoff l / a^2 - cutoff), bit for bit. */
-        forcedinline lanepair::Floats movingTarget (lanepair::Doubles l) const noexcept;
+        /** The moving cutoff's target for the removed signal's size d, with
+            l = (d x sensitivity + a)^2, clamped and rounded to single precision:
+            cutoff + 0.99 (cutoff l / a^2 - cutoff), bit for bit. */
+        forcedinline lanepair::Floats movingTarget (lanepair::Doubles d) const noexcept;
 
         /** The same target written out plainly, with its division. */
-        forcedinline lanepair::Floats plainMovingTarget (lanepair::Doubles l) const noexcept;
+        forcedinline lanepair::Floats plainMovingTarget (lanepair::Doubles d) const noexcept;
+
+        /** The gain of cutoff v, tan (pi v / rate) rounded to single precision, bit for bit. */
+        forcedinline lanepair::Floats warpedGain (lanepair::Floats v) const noexcept;
+
+        /** The same gain written out plainly, with its division and the full-range tangent. */
+        forcedinline lanepair::Floats plainWarpedGain (lanepair::Floats v) const noexcept;
 
     private:
         lanepair::Floats z1, z2, inPrev, outPrev, z, highPass;
         lanepair::Floats g, gPlusR, h;
         const lanepair::Floats dynamicsCoefficient, damping, character, highPassCoefficient, one;
-        const lanepair::Doubles sensitivity, cutoff, rateLimit, rate, targetOffset, targetSlope;
+        const lanepair::Doubles sensitivity, cutoff, rateLimit, rate, piOverRate, targetConstant, targetLinear, targetSquare;
         const bool saturate, extraHighPass, quickTarget;
 
         forcedinline lanepair::Floats clampedTarget (lanepair::Doubles target) const noexcept;
@@ -91,20 +98,16 @@ private:
 inline lanepair::Floats BandFilter::StereoKernel::step (lanepair::Floats x) noexcept
 {
     using namespace lanepair;
-    constexpr double a = magnetismScale;
-    const auto k = [] (double c) { return splat (c); };
 
     // The cutoff rises with what the high-pass removed at the previous sample.
-    const Floats d = absolute (inPrev - outPrev);
-    const Doubles base = widen (d) * sensitivity + k (a);
-    const Floats target = movingTarget (base * base);
+    const Floats target = movingTarget (widen (absolute (inPrev - outPrev)));
 
     // Smoothed by a one-pole trapezoidal low-pass: v is this sample's cutoff.
     const Floats u = (target - z) * dynamicsCoefficient;
     const Floats v = z + u;
     z = v + u;
 
-    g = narrow (FastMath::tanOf (widen (v) * k (3.141592653589793) / rate));
+    g = warpedGain (v);
     gPlusR = g + damping;
     h = one / (gPlusR * g + one);
 
@@ -118,8 +121,8 @@ inline lanepair::Floats BandFilter::StereoKernel::step (lanepair::Floats x) noex
 
     if (saturate)
     {
-        z1 = z1 + (FastMath::tanh32Of<Doubles> (z1) - z1) * character;
-        z2 = z2 + (FastMath::tanh32Of<Doubles> (z2) - z2) * character;
+        z1 = z1 + (FastMath::tanh32QuickOf<Doubles> (z1) - z1) * character;
+        z2 = z2 + (FastMath::tanh32QuickOf<Doubles> (z2) - z2) * character;
     }
 
     inPrev = x;
@@ -165,32 +168,62 @@ inline lanepair::Floats BandFilter::StereoKernel::clampedTarget (lanepair::Doubl
     return narrow (minimum (maximum (target, splat (10.0)), rateLimit));
 }
 
-inline lanepair::Floats BandFilter::StereoKernel::plainMovingTarget (lanepair::Doubles l) const noexcept
+inline lanepair::Floats BandFilter::StereoKernel::plainMovingTarget (lanepair::Doubles d) const noexcept
 {
     using namespace lanepair;
     constexpr double a = magnetismScale;
+    const Doubles base = d * sensitivity + splat (a);
+    const Doubles l = base * base;
     return clampedTarget (cutoff + splat (0.99) * (cutoff * l / splat (a * a) - cutoff));
 }
 
-inline lanepair::Floats BandFilter::StereoKernel::movingTarget (lanepair::Doubles l) const noexcept
+inline lanepair::Floats BandFilter::StereoKernel::plainWarpedGain (lanepair::Floats v) const noexcept
+{
+    using namespace lanepair;
+    return narrow (FastMath::tanOf (widen (v) * splat (3.141592653589793) / rate));
+}
+
+inline lanepair::Floats BandFilter::StereoKernel::warpedGain (lanepair::Floats v) const noexcept
 {
     using namespace lanepair;
 
-    // The target is only kept to single precision, so the same expression regrouped as
-    // cutoff (1 - 0.99) + (0.99 cutoff / a^2) l, one product and one sum, serves whenever it
-    // settles the rounding. For cutoff >= 1 and l >= 0 the quick and the plain double results
-    // differ by at most a few hundred units in the last place (every term is positive but
-    // cutoff l / a^2 - cutoff, which is at most 100 times the target), far inside 2^-40 of the
-    // value. Clamping and rounding never decrease, so when both ends of that interval around the
-    // quick value give the same single, the plain value gives it too. Huge, infinite or NaN
-    // values take the plain path.
-    const Doubles quick = targetOffset + targetSlope * l;
-    const Doubles spread = quick * splat (0x1p-40);
-    const Floats result = clampedTarget (quick); // the check below stays off the critical path
+    // The gain is kept to single precision, so a quicker road serves whenever it settles the
+    // rounding: v (pi / rate) is within a few units in the last place of (v pi) / rate, the series
+    // within 2^-42 of the tangent, and the full-range tangent within a few units of it too, so the
+    // plain value lies within 2^-36 of the quick one. When everything in that interval rounds to
+    // one single, the plain value does as well. Large angles (cutoffs above 8% of the rate) and
+    // NaN take the plain road.
+    const Doubles x = widen (v) * piOverRate;
+    const Doubles t = FastMath::tanSmallOf (x);
+    const Doubles spread = t * splat (0x1p-36);
+    const Floats result = narrow (t);
 
-    if (quickTarget && all (less (quick, splat (1.0e290)))
-        && same (clampedTarget (quick - spread), clampedTarget (quick + spread)))
+    if (all (less (x, splat (0.25))) && same (narrow (t - spread), narrow (t + spread)))
         return result;
 
-    return plainMovingTarget (l);
+    return plainWarpedGain (v);
+}
+
+inline lanepair::Floats BandFilter::StereoKernel::movingTarget (lanepair::Doubles d) const noexcept
+{
+    using namespace lanepair;
+
+    // The target is only kept to single precision, so the same expression multiplied out as a
+    // polynomial in d, cutoff + (2 0.99 cutoff s / a) d + (0.99 cutoff s^2 / a^2) d^2 with
+    // s the sensitivity, serves whenever it settles the rounding. For cutoff >= 1 and d >= 0 the
+    // quick and the plain double results differ by at most a few hundred units in the last place
+    // (every term is positive but cutoff l / a^2 - cutoff, which is at most 100 times the
+    // target), far inside 2^-40 of the value. Rounding never decreases, so when both ends of that
+    // interval around the quick value give the same single, and both lie strictly between the
+    // clamping limits, the plain value gives that single too. Values at or beyond the limits,
+    // infinite or NaN take the plain path.
+    const Doubles quick = targetConstant + d * (targetLinear + targetSquare * d);
+    const Doubles spread = quick * splat (0x1p-40);
+    const Doubles low = quick - spread, high = quick + spread;
+    const Floats result = narrow (quick); // the checks below stay off the critical path
+
+    if (quickTarget && all (greater (low, splat (10.0))) && all (less (high, rateLimit)) && same (narrow (low), narrow (high)))
+        return result;
+
+    return plainMovingTarget (d);
 }

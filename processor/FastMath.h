@@ -19,6 +19,8 @@ inline bool greaterOrEqual (double a, double b) noexcept { return a >= b; }
 inline bool isNaN (double a) noexcept { return a != a; }
 inline double select (bool m, double a, double b) noexcept { return m ? a : b; }
 inline float select (bool m, float a, float b) noexcept { return m ? a : b; }
+inline bool all (bool m) noexcept { return m; }
+inline bool same (float a, float b) noexcept { return a == b; }
 
 inline double powerOfTwo (double shiftedN) noexcept
 {
@@ -71,6 +73,57 @@ struct FastMath
 
         // tan z = numerator / q; above pi/4 the negative reciprocal, with one division either way.
         return select (upperHalf, k (0.0) - q, numerator) / select (upperHalf, numerator, q);
+    }
+
+    /** Tangent of 0 <= x <= 0.25 by its Taylor series up to x^15, within 2^-42 of the value: no
+        division and a short chain, for the moving cutoff, which rarely strays above that. */
+    template <typename D>
+    static D tanSmallOf (D x) noexcept
+    {
+        const auto k = [] (double c) { return lanepair::constant<D> (c); };
+
+        const D z = x * x;
+        const D z2 = z * z;
+        const D z4 = z2 * z2;
+        const D a = k (1.0 / 3.0) + k (2.0 / 15.0) * z;
+        const D b = k (17.0 / 315.0) + k (62.0 / 2835.0) * z;
+        const D c = k (1382.0 / 155925.0) + k (21844.0 / 6081075.0) * z;
+        const D series = (a + b * z2) + (c + k (929569.0 / 638512875.0) * z2) * z4;
+        return x + (x * z) * series;
+    }
+
+    /** Hyperbolic tangent of |x| < 0.625 as x + x^3 P(x^2) / Q(x^2), a few units in the last
+        place of a double; the two polynomials are split so that their chains stay short. */
+    template <typename D>
+    static D tanhSmallOf (D x) noexcept
+    {
+        const auto k = [] (double c) { return lanepair::constant<D> (c); };
+
+        const D z = x * x;
+        const D z2 = z * z;
+        const D p = k (-9.64399179425052238628e-1) * z2 + (k (-9.92877231001918586564e1) * z + k (-1.61468768441708447952e3));
+        const D q = z2 * (z + k (1.12811678491632931402e2)) + (k (2.23548839060100448583e3) * z + k (4.84406305325125486048e3));
+        return x + (x * z) * (p / q);
+    }
+
+    /** tanh32Of by a shorter road where it surely gives the same single: for |x| < 0.625, when the
+        short form's value and everything within 2^-34 of it round to one single. The long form's
+        own error is below 2^-38 there (its worst case, just above 1e-4, loses digits to a
+        cancellation), the short form's far below, so the long form's value lies in that interval
+        and rounds to the same single. Anything else, NaN included, takes the long form. */
+    template <typename D, typename F>
+    static F tanh32QuickOf (F x) noexcept
+    {
+        using namespace lanepair;
+        const D d = widen (x);
+        const D t = tanhSmallOf (d);
+        const D spread = t * constant<D> (0x1p-34);
+        const F result = narrow (t);
+
+        if (all (less (absolute (d), constant<D> (0.625))) && same (narrow (t - spread), narrow (t + spread)))
+            return result;
+
+        return tanh32Of<D> (x);
     }
 
     /** e^x as 2^n (q + p) / (q - p). */

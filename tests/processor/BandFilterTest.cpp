@@ -293,6 +293,34 @@ TEST (BandFilter, BothChannelsSideBySideGiveThePlainPerChannelResult)
     EXPECT_EQ (band.cutoffState[1], plainRight.cutoffState);
 }
 
+TEST (BandFilter, QuickGainRoundsExactlyLikeThePlainTangent)
+{
+    // A sweep through the singles between 10 Hz and the cutoff limit at common rates, both lanes
+    // at once with different cutoffs, and the values the quick road must leave to the plain one.
+    const auto bitsOf = [] (float f) { std::uint32_t bits; std::memcpy (&bits, &f, sizeof (bits)); return bits; };
+    const auto fromBits = [] (std::uint32_t bits) { float f; std::memcpy (&f, &bits, sizeof (f)); return f; };
+
+    for (const double rate : { 44100.0, 48000.0, 96000.0, 192000.0, 768000.0 })
+    {
+        const auto band = makeBand (1000.0f, 5.0f, rate);
+        const BandFilter::StereoKernel kernel (band);
+        const auto limit = bitsOf ((float) (0.4999 * rate));
+
+        for (std::uint32_t bits = bitsOf (10.0f); bits <= limit; bits += 113)
+        {
+            const auto cutoffs = lanepair::pair (fromBits (bits), fromBits (limit - (bits - bitsOf (10.0f))));
+            const auto quick = kernel.warpedGain (cutoffs);
+            const auto plain = kernel.plainWarpedGain (cutoffs);
+            ASSERT_EQ (bitsOf (lanepair::lane0 (quick)), bitsOf (lanepair::lane0 (plain))) << fromBits (bits) << " at " << rate;
+            ASSERT_EQ (bitsOf (lanepair::lane1 (quick)), bitsOf (lanepair::lane1 (plain))) << lanepair::lane1 (cutoffs) << " at " << rate;
+        }
+
+        const auto odd = lanepair::pair (std::nanf (""), std::numeric_limits<float>::infinity());
+        EXPECT_TRUE (std::isnan (lanepair::lane0 (kernel.warpedGain (odd))));
+        EXPECT_EQ (bitsOf (lanepair::lane1 (kernel.warpedGain (odd))), bitsOf (lanepair::lane1 (kernel.plainWarpedGain (odd))));
+    }
+}
+
 TEST (BandFilter, QuickMovingTargetRoundsExactlyLikeThePlainExpression)
 {
     // Sweeps the removed signal's size for several bands and sensitivities, and counts the plain
@@ -320,8 +348,8 @@ TEST (BandFilter, QuickMovingTargetRoundsExactlyLikeThePlainExpression)
                 const double base = (double) d * sensitivity + a;
                 const double l = base * base;
 
-                const float quick = lanepair::lane0 (kernel.movingTarget (lanepair::splat (l)));
-                const float plain = lanepair::lane0 (kernel.plainMovingTarget (lanepair::splat (l)));
+                const float quick = lanepair::lane0 (kernel.movingTarget (lanepair::splat ((double) d)));
+                const float plain = lanepair::lane0 (kernel.plainMovingTarget (lanepair::splat ((double) d)));
                 ASSERT_EQ (quick, plain) << "cutoff " << cutoff << ", sensitivity " << sensitivity << ", d " << d;
 
                 const double target = (double) cutoff + 0.99 * ((double) cutoff * l / (a * a) - (double) cutoff);
@@ -343,11 +371,11 @@ TEST (BandFilter, QuickMovingTargetRoundsExactlyLikeThePlainExpression)
     auto band = makeBand (1000.0f, 5.0f, rate);
     const BandFilter::StereoKernel kernel (band);
 
-    for (const double l : { 0.0, 1.0e300, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN() })
+    for (const double d : { 0.0, 1.0e150, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN() })
     {
-        const auto quick = kernel.movingTarget (lanepair::splat (l));
-        const auto plain = kernel.plainMovingTarget (lanepair::splat (l));
-        EXPECT_EQ (lanepair::lane0 (quick), lanepair::lane0 (plain)) << l;
-        EXPECT_EQ (lanepair::lane1 (quick), lanepair::lane1 (plain)) << l;
+        const auto quick = kernel.movingTarget (lanepair::splat (d));
+        const auto plain = kernel.plainMovingTarget (lanepair::splat (d));
+        EXPECT_EQ (lanepair::lane0 (quick), lanepair::lane0 (plain)) << d;
+        EXPECT_EQ (lanepair::lane1 (quick), lanepair::lane1 (plain)) << d;
     }
 }

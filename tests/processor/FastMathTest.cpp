@@ -87,6 +87,56 @@ TEST (FastMath, PairTanhGivesTheScalarResultInEachLane)
     }
 }
 
+TEST (FastMath, QuickTanhGivesTheSingleOfTheLongForm)
+{
+    // A sweep through the singles below 0.7 of both signs, plus the edges of both forms, checked
+    // one value at a time and in pairs. The sweep must hold values whose tanh lies close enough to
+    // a rounding boundary that only the long form can settle it.
+    const auto bitsOf = [] (float f) { std::uint32_t bits; std::memcpy (&bits, &f, sizeof (bits)); return bits; };
+    const auto fromBits = [] (std::uint32_t bits) { float f; std::memcpy (&f, &bits, sizeof (f)); return f; };
+    std::vector<float> values { 0.0f, -0.0f, 1.0e-4f, std::nextafter (1.0e-4f, 0.0f), 0.625f, std::nextafter (0.625f, 0.0f),
+                                -0.625f, 0.7f, 3.0f, std::numeric_limits<float>::infinity(),
+                                std::numeric_limits<float>::denorm_min(), std::nanf ("") };
+
+    for (std::uint32_t bits = 0; bits < bitsOf (0.7f); bits += 241)
+    {
+        values.push_back (fromBits (bits));
+        values.push_back (-fromBits (bits));
+    }
+
+    int nearBoundary = 0;
+
+    for (size_t i = 0; i + 1 < values.size(); ++i)
+    {
+        const float x = values[i], next = values[i + 1];
+        const float expected[] = { FastMath::tanh32 (x), FastMath::tanh32 (next) };
+        const auto pair = FastMath::tanh32QuickOf<lanepair::Doubles> (lanepair::pair (x, next));
+        const float lanes[] = { lanepair::lane0 (pair), lanepair::lane1 (pair) };
+
+        if (std::isnan (expected[0]))
+        {
+            ASSERT_TRUE (std::isnan (FastMath::tanh32QuickOf<double> (x)));
+            ASSERT_TRUE (std::isnan (lanes[0]));
+            continue;
+        }
+
+        ASSERT_EQ (bitsOf (FastMath::tanh32QuickOf<double> (x)), bitsOf (expected[0])) << x;
+        ASSERT_EQ (bitsOf (lanes[0]), bitsOf (expected[0])) << x;
+
+        if (! std::isnan (expected[1]))
+        {
+            ASSERT_EQ (bitsOf (lanes[1]), bitsOf (expected[1])) << next;
+        }
+
+        const double exact = std::tanh ((double) x);
+        const float other = std::nextafter ((float) exact, (double) (float) exact < exact ? 2.0f : -2.0f);
+        const double boundary = 0.5 * ((double) (float) exact + (double) other);
+        nearBoundary += std::abs (exact - boundary) <= std::abs (exact) * 0x1p-34 ? 1 : 0;
+    }
+
+    EXPECT_GT (nearBoundary, 0);
+}
+
 TEST (FastMath, SinglePrecisionErfRoundsLikeTheExactValue)
 {
     juce::Random random (43);
