@@ -131,9 +131,10 @@ bool ArtefactPlayer::render (int numChannels, int numSamples) noexcept
                 interpolators[(size_t) ch].processAdding (ratio, recording.getReadPointer (sourceChannel, position),
                                                           scratch.getWritePointer (ch), outputs, left, 0, 1.0f);
 
-                double pos = subSamplePosition[(size_t) ch];
+                // Over a whole block the count above already took the interpolator's steps.
+                double pos = outputs == numSamples ? x : subSamplePosition[(size_t) ch];
 
-                for (int i = 0; i < outputs; ++i)
+                for (int i = outputs == numSamples ? outputs : 0; i < outputs; ++i)
                 {
                     while (pos >= 1.0)
                         pos -= 1.0;

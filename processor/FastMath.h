@@ -230,6 +230,41 @@ struct FastMath
 
     static float tanh32 (float x) noexcept { return tanh32Of<double> (x); }
 
+    /** erf32 of two values side by side: each lane computes what erf32 computes for it, step for
+        step, and the tail is only worked out when a lane needs it. */
+    static lanepair::Floats erf32Pair (lanepair::Floats x) noexcept
+    {
+        using namespace lanepair;
+        using D = Doubles;
+        const auto k = [] (double c) { return splat (c); };
+
+        const D d = widen (x);
+        const D a = absolute (d);
+        const D z = d * d;
+        const D t = (((k (9.60497373987051638749e0) * z + k (9.00260197203842689217e1)) * z + k (2.23200534594684319226e3)) * z
+                     + k (7.00332514112805075473e3)) * z + k (5.55923013010394962768e4);
+        const D u = ((((z + k (3.35617141647503099647e1)) * z + k (5.21357949780152679795e2)) * z + k (4.59432382970980127987e3)) * z
+                     + k (2.26290000613890934246e4)) * z + k (4.92673942608635921086e4);
+        const D near = d * t / u;
+        const auto inner = less (a, k (1.0));
+
+        if (all (inner))
+            return narrow (near);
+
+        const D p = (((((((k (2.46196981473530512524e-10) * a + k (5.64189564831068821977e-1)) * a + k (7.46321056442269912687e0)) * a
+                         + k (4.86371970985681366614e1)) * a + k (1.96520832956077098242e2)) * a + k (5.26445194995477358631e2)) * a
+                      + k (9.34528527171957607540e2)) * a + k (1.02755188689515710272e3)) * a + k (5.57535335369399327526e2);
+        const D q = (((((((a + k (1.32281951154744992508e1)) * a + k (8.67072140885989742329e1)) * a + k (3.54937778887819891062e2)) * a
+                        + k (9.75708501743205489753e2)) * a + k (1.82390916687909736289e3)) * a + k (2.24633760818710981792e3)) * a
+                      + k (1.65666309194161350182e3)) * a + k (5.57535340817727675546e2);
+        D scale, ep, eq;
+        expParts (negate (a * a), scale, ep, eq);
+        const D tail = k (1.0) - scale * ((eq + ep) / (eq - ep)) * p / q;
+        const auto negative = less (d, k (0.0));
+        const D far = select (isNaN (d), d, select (negative, k (-1.0), k (1.0)));
+        return narrow (select (inner, near, select (less (a, k (6.0)), select (negative, negate (tail), tail), far)));
+    }
+
     /** The error function of a single-precision value, evaluated in double precision and rounded
         to single precision. */
     static float erf32 (float x) noexcept

@@ -43,6 +43,7 @@ inline Doubles widen (Floats f) noexcept { return { _mm_cvtps_pd (f.v) }; }
 inline Floats narrow (Doubles d) noexcept { return { _mm_cvtpd_ps (d.v) }; }
 inline Floats absolute (Floats f) noexcept { return { _mm_andnot_ps (_mm_set1_ps (-0.0f), f.v) }; }
 inline Doubles absolute (Doubles d) noexcept { return { _mm_andnot_pd (_mm_set1_pd (-0.0), d.v) }; }
+inline Doubles negate (Doubles d) noexcept { return { _mm_xor_pd (_mm_set1_pd (-0.0), d.v) }; }
 
 inline Mask less (Doubles a, Doubles b) noexcept { return { _mm_cmplt_pd (a.v, b.v) }; }
 inline Mask greater (Doubles a, Doubles b) noexcept { return { _mm_cmpgt_pd (a.v, b.v) }; }
@@ -84,6 +85,7 @@ inline Doubles widen (Floats f) noexcept { return { { (double) f.v[0], (double) 
 inline Floats narrow (Doubles d) noexcept { return { { (float) d.v[0], (float) d.v[1] } }; }
 inline Floats absolute (Floats f) noexcept { return { { std::abs (f.v[0]), std::abs (f.v[1]) } }; }
 inline Doubles absolute (Doubles d) noexcept { return { { std::abs (d.v[0]), std::abs (d.v[1]) } }; }
+inline Doubles negate (Doubles d) noexcept { return { { -d.v[0], -d.v[1] } }; }
 inline Mask less (Doubles a, Doubles b) noexcept { return { { a.v[0] < b.v[0], a.v[1] < b.v[1] } }; }
 inline Mask greater (Doubles a, Doubles b) noexcept { return { { a.v[0] > b.v[0], a.v[1] > b.v[1] } }; }
 inline Mask greaterOrEqual (Doubles a, Doubles b) noexcept { return { { a.v[0] >= b.v[0], a.v[1] >= b.v[1] } }; }

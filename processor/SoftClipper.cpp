@@ -30,10 +30,12 @@ void SoftClipper::process (juce::AudioBuffer<float>& buffer, int numSamples, kor
     }
     else if (switchSmoother.current > 0.0f)
     {
+        // Both channels side by side; each gets exactly what erf32 gives it.
         for (int i = 0; i < m; ++i)
         {
-            left[i] = FastMath::erf32 (left[i]);
-            right[i] = FastMath::erf32 (right[i]);
+            const auto clipped = FastMath::erf32Pair (lanepair::pair (left[i], right[i]));
+            left[i] = lanepair::lane0 (clipped);
+            right[i] = lanepair::lane1 (clipped);
         }
     }
 

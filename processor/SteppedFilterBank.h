@@ -89,7 +89,7 @@ private:
     void processSegment (const juce::dsp::AudioBlock<float>& block, int start, int length) noexcept;
 
     static constexpr int laneCount = 24; // (slot, channel) pairs, padded to whole vectors
-    static constexpr int chunkLength = 32;
+    static constexpr int chunkLength = 64;
 
     struct alignas (16) Lanes
     {

@@ -159,3 +159,37 @@ TEST (FastMath, SinglePrecisionErfRoundsLikeTheExactValue)
     EXPECT_NEAR (FastMath::erf32 (0.5f), 0.5205f, 1.0e-4f);
     EXPECT_TRUE (std::isnan (FastMath::erf32 (std::nanf (""))));
 }
+
+TEST (FastMath, PairErfGivesTheScalarResultInEachLane)
+{
+    // A sweep through the singles of both signs up to beyond the saturated end, with neighbours in
+    // different branches sharing a pair, and the edges: zeros, 1, 6, infinities and NaN.
+    const auto bitsOf = [] (float f) { std::uint32_t bits; std::memcpy (&bits, &f, sizeof (bits)); return bits; };
+    const auto fromBits = [] (std::uint32_t bits) { float f; std::memcpy (&f, &bits, sizeof (f)); return f; };
+    std::vector<float> values { 0.0f, -0.0f, 1.0f, std::nextafter (1.0f, 0.0f), -1.0f, 6.0f, std::nextafter (6.0f, 0.0f),
+                                -6.0f, std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                                std::numeric_limits<float>::denorm_min(), std::nanf ("") };
+
+    for (std::uint32_t bits = 0; bits < bitsOf (8.0f); bits += 1021)
+    {
+        values.push_back (fromBits (bits));
+        values.push_back (-fromBits (bits + 7));
+        values.push_back (fromBits (bitsOf (8.0f) - bits));
+    }
+
+    for (size_t i = 0; i + 1 < values.size(); ++i)
+    {
+        const auto pair = FastMath::erf32Pair (lanepair::pair (values[i], values[i + 1]));
+        const float lanes[] = { lanepair::lane0 (pair), lanepair::lane1 (pair) };
+
+        for (size_t lane = 0; lane < 2; ++lane)
+        {
+            const float expected = FastMath::erf32 (values[i + lane]);
+
+            if (std::isnan (expected))
+                ASSERT_TRUE (std::isnan (lanes[lane]));
+            else
+                ASSERT_EQ (bitsOf (lanes[lane]), bitsOf (expected)) << values[i + lane];
+        }
+    }
+}
