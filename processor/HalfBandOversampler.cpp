@@ -157,47 +157,70 @@ using StageRun = HalfBandOversampler::StageRun;
 /* The allpass cascade of one stage: each step is one first-order allpass section of the direct
    path (lanes 0 and 1) and one of the delayed path (lanes 2 and 3). When the delayed path has one
    section fewer, its lanes of the last step are left out of the result. */
+/* One first-order allpass section of the direct path (lanes 0 and 1) and one of the delayed path
+   (lanes 2 and 3), followed by the rest of the cascade. Each section is its own member so that the
+   compiler keeps every coefficient and state in a register for the whole block. */
+template <int Remaining>
+struct Sections
+{
+    Quad alpha, state;
+    Sections<Remaining - 1> rest;
+
+    void load (const float* coefficients, const float* states) noexcept
+    {
+        alpha = ::load (coefficients);
+        state = ::load (states);
+        rest.load (coefficients + 4, states + 4);
+    }
+
+    /** Runs this and the later sections; delayedOut gets the output of the last but one. */
+    Quad process (Quad input, Quad& delayedOut) noexcept
+    {
+        const auto output = alpha * input + state;
+        state = input - alpha * output;
+
+        if constexpr (Remaining == 2)
+            delayedOut = output;
+
+        return rest.process (output, delayedOut);
+    }
+
+    void save (float* states, bool keepRight) const noexcept
+    {
+        saveState (states, snapToZero (state), keepRight);
+        rest.save (states + 4, keepRight);
+    }
+};
+
+template <>
+struct Sections<0>
+{
+    void load (const float*, const float*) noexcept {}
+    Quad process (Quad input, Quad&) noexcept { return input; }
+    void save (float*, bool) const noexcept {}
+};
+
+/* A whole stage's cascade. When the delayed path has one section fewer, its lanes of the last
+   section are left out of the result. */
 template <int Steps, bool Odd>
 struct FixedCascade
 {
-    Quad alpha[Steps], state[Steps];
+    Sections<Steps> sections;
 
-    explicit FixedCascade (const StageRun& run) noexcept
-    {
-        for (int k = 0; k < Steps; ++k)
-        {
-            alpha[k] = load (run.coefficients + 4 * k);
-            state[k] = load (run.states + 4 * k);
-        }
-    }
+    explicit FixedCascade (const StageRun& run) noexcept { sections.load (run.coefficients, run.states); }
 
     Quad process (Quad x) noexcept
     {
-        auto input = x, delayedOut = x;
-
-        for (int k = 0; k < Steps; ++k)
-        {
-            const auto output = alpha[k] * input + state[k];
-            state[k] = input - alpha[k] * output;
-
-            if constexpr (Odd)
-                if (k == Steps - 2)
-                    delayedOut = output;
-
-            input = output;
-        }
+        auto delayedOut = x;
+        const auto directOut = sections.process (x, delayedOut);
 
         if constexpr (Odd)
-            return lowAndHigh (input, delayedOut);
+            return lowAndHigh (directOut, delayedOut);
         else
-            return input;
+            return directOut;
     }
 
-    void finish (const StageRun& run) const noexcept
-    {
-        for (int k = 0; k < Steps; ++k)
-            saveState (run.states + 4 * k, snapToZero (state[k]), run.keepRight);
-    }
+    void finish (const StageRun& run) const noexcept { sections.save (run.states, run.keepRight); }
 };
 
 /** The same cascade of any length, its states in memory. */
