@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace
 {
@@ -20,6 +21,7 @@ inline Quad operator- (Quad a, Quad b) noexcept { return { _mm_sub_ps (a.v, b.v)
 inline Quad operator* (Quad a, Quad b) noexcept { return { _mm_mul_ps (a.v, b.v) }; }
 inline Quad splat (float x) noexcept { return { _mm_set1_ps (x) }; }
 inline Quad load (const float* p) noexcept { return { _mm_loadu_ps (p) }; }
+inline Quad loadAligned (const float* p) noexcept { return { _mm_load_ps (p) }; }
 inline void store (float* p, Quad q) noexcept { _mm_storeu_ps (p, q.v); }
 
 inline __m128 loadTwo (const float* p) noexcept { return _mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (p)); }
@@ -65,8 +67,14 @@ inline void storeLanes01 (float* l, float* r, Quad q) noexcept
 /** Lanes 0 and 1 of low, lanes 2 and 3 of high. */
 inline Quad lowAndHigh (Quad low, Quad high) noexcept { return { _mm_shuffle_ps (low.v, high.v, _MM_SHUFFLE (3, 2, 1, 0)) }; }
 
-/** Lanes 2 and 3 moved down to lanes 0 and 1. */
-inline Quad highToLow (Quad q) noexcept { return { _mm_movehl_ps (q.v, q.v) }; }
+/** (q[0], q[1], q[0], q[1]) */
+inline Quad lowTwice (Quad q) noexcept { return { _mm_movelh_ps (q.v, q.v) }; }
+
+/** (q[2], q[3], q[2], q[3]) */
+inline Quad highTwice (Quad q) noexcept { return { _mm_movehl_ps (q.v, q.v) }; }
+
+/** (a[0], a[1], b[0], b[1]) */
+inline Quad lowHalves (Quad a, Quad b) noexcept { return { _mm_movelh_ps (a.v, b.v) }; }
 
 /** Lanes 0 and 2 of fresh, lanes 1 and 3 (the right channel) of old. */
 inline Quad keepingRight (Quad fresh, Quad old) noexcept
@@ -93,6 +101,7 @@ TARNWELL_QUAD_OP (+) TARNWELL_QUAD_OP (-) TARNWELL_QUAD_OP (*)
 
 inline Quad splat (float x) noexcept { return { { x, x, x, x } }; }
 inline Quad load (const float* p) noexcept { return { { p[0], p[1], p[2], p[3] } }; }
+inline Quad loadAligned (const float* p) noexcept { return load (p); }
 inline void store (float* p, Quad q) noexcept { std::copy (q.v, q.v + 4, p); }
 inline Quad twice (const float* l, const float* r) noexcept { return { { *l, *r, *l, *r } }; }
 inline Quad pairTwice (const float* p) noexcept { return { { p[0], p[1], p[0], p[1] } }; }
@@ -102,7 +111,9 @@ inline void unzip (float* l, float* r, Quad q) noexcept { l[0] = q.v[0]; l[1] = 
 inline void storeTwo (float* p, Quad q) noexcept { p[0] = q.v[0]; p[1] = q.v[1]; }
 inline void storeLanes01 (float* l, float* r, Quad q) noexcept { *l = q.v[0]; *r = q.v[1]; }
 inline Quad lowAndHigh (Quad low, Quad high) noexcept { return { { low.v[0], low.v[1], high.v[2], high.v[3] } }; }
-inline Quad highToLow (Quad q) noexcept { return { { q.v[2], q.v[3], q.v[2], q.v[3] } }; }
+inline Quad lowTwice (Quad q) noexcept { return { { q.v[0], q.v[1], q.v[0], q.v[1] } }; }
+inline Quad highTwice (Quad q) noexcept { return { { q.v[2], q.v[3], q.v[2], q.v[3] } }; }
+inline Quad lowHalves (Quad a, Quad b) noexcept { return { { a.v[0], a.v[1], b.v[0], b.v[1] } }; }
 inline Quad keepingRight (Quad fresh, Quad old) noexcept { return { { fresh.v[0], old.v[1], fresh.v[2], old.v[3] } }; }
 
 inline Quad snapToZero (Quad q) noexcept
@@ -148,6 +159,8 @@ struct HalfBandOversampler::StageKernels
 {
     void (*up) (const StageRun&) noexcept;
     void (*down) (const StageRun&) noexcept;
+    void (*upPair) (const StageRun& lower, const StageRun& upper) noexcept;  // absent for long cascades
+    void (*downPair) (const StageRun& upper, const StageRun& lower) noexcept;
 };
 
 namespace
@@ -160,29 +173,33 @@ using StageRun = HalfBandOversampler::StageRun;
 /* One first-order allpass section of the direct path (lanes 0 and 1) and one of the delayed path
    (lanes 2 and 3), followed by the rest of the cascade. Each section is its own member so that the
    compiler keeps every coefficient and state in a register for the whole block. */
+/* One first-order allpass section of the direct path (lanes 0 and 1) and one of the delayed path
+   (lanes 2 and 3), followed by the rest of the cascade. Each state is its own member so that the
+   compiler keeps it in a register for the whole block; the coefficients are read from memory as
+   they are needed, which leaves registers for the states of two stages at once. */
 template <int Remaining>
 struct Sections
 {
-    Quad alpha, state;
+    Quad state;
     Sections<Remaining - 1> rest;
 
-    void load (const float* coefficients, const float* states) noexcept
+    void load (const float* states) noexcept
     {
-        alpha = ::load (coefficients);
         state = ::load (states);
-        rest.load (coefficients + 4, states + 4);
+        rest.load (states + 4);
     }
 
     /** Runs this and the later sections; delayedOut gets the output of the last but one. */
-    Quad process (Quad input, Quad& delayedOut) noexcept
+    forcedinline Quad process (const float* alphas, Quad input, Quad& delayedOut) noexcept
     {
+        const auto alpha = loadAligned (alphas);
         const auto output = alpha * input + state;
         state = input - alpha * output;
 
         if constexpr (Remaining == 2)
             delayedOut = output;
 
-        return rest.process (output, delayedOut);
+        return rest.process (alphas + 4, output, delayedOut);
     }
 
     void save (float* states, bool keepRight) const noexcept
@@ -195,8 +212,8 @@ struct Sections
 template <>
 struct Sections<0>
 {
-    void load (const float*, const float*) noexcept {}
-    Quad process (Quad input, Quad&) noexcept { return input; }
+    void load (const float*) noexcept {}
+    forcedinline Quad process (const float*, Quad input, Quad&) noexcept { return input; }
     void save (float*, bool) const noexcept {}
 };
 
@@ -205,14 +222,19 @@ struct Sections<0>
 template <int Steps, bool Odd>
 struct FixedCascade
 {
+    const float* alphas;
     Sections<Steps> sections;
 
-    explicit FixedCascade (const StageRun& run) noexcept { sections.load (run.coefficients, run.states); }
+    explicit FixedCascade (const StageRun& run) noexcept : alphas (run.coefficients)
+    {
+        jassert (reinterpret_cast<std::uintptr_t> (alphas) % 16 == 0);
+        sections.load (run.states);
+    }
 
-    Quad process (Quad x) noexcept
+    forcedinline Quad process (Quad x) noexcept
     {
         auto delayedOut = x;
-        const auto directOut = sections.process (x, delayedOut);
+        const auto directOut = sections.process (alphas, x, delayedOut);
 
         if constexpr (Odd)
             return lowAndHigh (directOut, delayedOut);
@@ -268,26 +290,26 @@ struct UpFromChannels
 {
     const float* l;
     const float* r;
-    Quad at (int i) const noexcept { return twice (l + i, r + i); }
+    forcedinline Quad at (int i) const noexcept { return twice (l + i, r + i); }
 };
 
 struct UpFromPairs
 {
     const float* p;
-    Quad at (int i) const noexcept { return pairTwice (p + 2 * i); }
+    forcedinline Quad at (int i) const noexcept { return pairTwice (p + 2 * i); }
 };
 
 struct UpToChannels
 {
     float* l;
     float* r;
-    void put (int i, Quad y) const noexcept { unzip (l + 2 * i, r + 2 * i, y); }
+    forcedinline void put (int i, Quad y) const noexcept { unzip (l + 2 * i, r + 2 * i, y); }
 };
 
 struct UpToPairs
 {
     float* p;
-    void put (int i, Quad y) const noexcept { store (p + 4 * i, y); }
+    forcedinline void put (int i, Quad y) const noexcept { store (p + 4 * i, y); }
 };
 
 // On the way down, input samples 2i and 2i + 1 feed the direct and the delayed path of output sample i.
@@ -295,104 +317,182 @@ struct DownFromChannels
 {
     const float* l;
     const float* r;
-    Quad at (int i) const noexcept { return zip (l + 2 * i, r + 2 * i); }
+    forcedinline Quad at (int i) const noexcept { return zip (l + 2 * i, r + 2 * i); }
 };
 
 struct DownFromPairs
 {
     const float* p;
-    Quad at (int i) const noexcept { return load (p + 4 * i); }
+    forcedinline Quad at (int i) const noexcept { return load (p + 4 * i); }
 };
 
 struct DownToChannels
 {
     float* l;
     float* r;
-    void put (int i, Quad y) const noexcept { storeLanes01 (l + i, r + i, y); }
+    forcedinline void put (int i, Quad y) const noexcept { storeLanes01 (l + i, r + i, y); }
 };
 
 struct DownToPairs
 {
     float* p;
-    void put (int i, Quad y) const noexcept { storeTwo (p + 2 * i, y); }
+    forcedinline void put (int i, Quad y) const noexcept { storeTwo (p + 2 * i, y); }
 };
 
-template <class Cascade, class Source, class Sink>
-inline void upPass (Cascade& cascade, int count, Source source, Sink sink) noexcept
+/** A stage on the way down: the cascade, then the mean of the direct path's output and the
+    delayed path's output of one sample earlier. */
+template <class Cascade>
+struct Decimator
 {
-    for (int i = 0; i < count; ++i)
-        sink.put (i, cascade.process (source.at (i)));
-}
+    Cascade cascade;
+    Quad delay;
+    Quad half = splat (0.5f);
 
-template <class Cascade, class Source, class Sink>
-inline void downPass (Cascade& cascade, Quad& delay, int count, Source source, Sink sink) noexcept
-{
-    const auto half = splat (0.5f);
-    auto previous = delay;
+    explicit Decimator (const StageRun& run) noexcept : cascade (run), delay (load (run.delay)) {}
 
-    for (int i = 0; i < count; ++i)
+    forcedinline Quad process (Quad x) noexcept
     {
-        const auto y = cascade.process (source.at (i));
-        sink.put (i, (previous + y) * half);
-        previous = highToLow (y);
+        const auto y = cascade.process (x);
+        const auto out = (delay + y) * half;
+        delay = highTwice (y); // the delayed path's output, for the next sample
+        return out;
     }
 
-    delay = previous;
+    void finish (const StageRun& run) const noexcept
+    {
+        // Only the allpass states are flushed; the held delayed-path sample is kept as it is.
+        cascade.finish (run);
+        saveState (run.delay, delay, run.keepRight);
+    }
+};
+
+/** Calls body with the source that first reads and the sink that last writes, as the runs say. */
+template <class FromPairs, class FromChannels, class ToPairs, class ToChannels, class Body>
+inline void withEnds (const StageRun& first, const StageRun& last, Body&& body) noexcept
+{
+    if (first.inPairs != nullptr)
+    {
+        if (last.outPairs != nullptr)
+            body (FromPairs { first.inPairs }, ToPairs { last.outPairs });
+        else
+            body (FromPairs { first.inPairs }, ToChannels { last.outLeft, last.outRight });
+    }
+    else
+    {
+        if (last.outPairs != nullptr)
+            body (FromChannels { first.inLeft, first.inRight }, ToPairs { last.outPairs });
+        else
+            body (FromChannels { first.inLeft, first.inRight }, ToChannels { last.outLeft, last.outRight });
+    }
+}
+
+template <class Body>
+inline void withUpEnds (const StageRun& first, const StageRun& last, Body&& body) noexcept
+{
+    withEnds<UpFromPairs, UpFromChannels, UpToPairs, UpToChannels> (first, last, body);
+}
+
+template <class Body>
+inline void withDownEnds (const StageRun& first, const StageRun& last, Body&& body) noexcept
+{
+    withEnds<DownFromPairs, DownFromChannels, DownToPairs, DownToChannels> (first, last, body);
+}
+
+/* The loops take their stages by value and hand them back: a stage whose address never leaves
+   the loop keeps its states in registers, where the stores of the samples cannot touch them. */
+template <class Stage, class Source, class Sink>
+forcedinline Stage onePass (Stage stage, int count, Source source, Sink sink) noexcept
+{
+    for (int i = 0; i < count; ++i)
+        sink.put (i, stage.process (source.at (i)));
+
+    return stage;
+}
+
+template <class Stage>
+struct TwoStages
+{
+    Stage first, second;
+};
+
+/* Two neighbouring stages in one pass. Each stage's allpass chains wait on their own last sample,
+   so a lone stage leaves the processor idle between them; two stages in one loop fill those gaps
+   with each other's work, and the samples between them stay in registers. */
+template <class Cascade, class Source, class Sink>
+forcedinline TwoStages<Cascade> upPairPass (TwoStages<Cascade> stages, int count, Source source, Sink sink) noexcept
+{
+    for (int i = 0; i < count; ++i)
+    {
+        const auto y = stages.first.process (source.at (i));
+        sink.put (2 * i, stages.second.process (lowTwice (y)));
+        sink.put (2 * i + 1, stages.second.process (highTwice (y)));
+    }
+
+    return stages;
+}
+
+/* The samples between the two stages on the way down also go where a lone upper stage would have
+   put them: a later one-channel block reads that buffer. */
+template <class Cascade, class Source, class Sink>
+forcedinline TwoStages<Decimator<Cascade>> downPairPass (TwoStages<Decimator<Cascade>> stages, int count, Source source,
+                                                   float* between, Sink sink) noexcept
+{
+    for (int i = 0; i < count; ++i)
+    {
+        const auto w0 = stages.first.process (source.at (2 * i));
+        const auto w1 = stages.first.process (source.at (2 * i + 1));
+        const auto x = lowHalves (w0, w1);
+        store (between + 4 * i, x);
+        sink.put (i, stages.second.process (x));
+    }
+
+    return stages;
 }
 
 template <class Cascade>
 void runUp (const StageRun& run) noexcept
 {
     Cascade cascade (run);
-
-    if (run.inPairs != nullptr)
-    {
-        if (run.outPairs != nullptr)
-            upPass (cascade, run.count, UpFromPairs { run.inPairs }, UpToPairs { run.outPairs });
-        else
-            upPass (cascade, run.count, UpFromPairs { run.inPairs }, UpToChannels { run.outLeft, run.outRight });
-    }
-    else
-    {
-        if (run.outPairs != nullptr)
-            upPass (cascade, run.count, UpFromChannels { run.inLeft, run.inRight }, UpToPairs { run.outPairs });
-        else
-            upPass (cascade, run.count, UpFromChannels { run.inLeft, run.inRight }, UpToChannels { run.outLeft, run.outRight });
-    }
-
+    const auto count = run.count;
+    withUpEnds (run, run, [&] (auto source, auto sink) { cascade = onePass (cascade, count, source, sink); });
     cascade.finish (run);
 }
 
 template <class Cascade>
 void runDown (const StageRun& run) noexcept
 {
-    Cascade cascade (run);
-    auto delay = load (run.delay);
+    Decimator<Cascade> stage (run);
+    const auto count = run.count;
+    withDownEnds (run, run, [&] (auto source, auto sink) { stage = onePass (stage, count, source, sink); });
+    stage.finish (run);
+}
 
-    if (run.inPairs != nullptr)
-    {
-        if (run.outPairs != nullptr)
-            downPass (cascade, delay, run.count, DownFromPairs { run.inPairs }, DownToPairs { run.outPairs });
-        else
-            downPass (cascade, delay, run.count, DownFromPairs { run.inPairs }, DownToChannels { run.outLeft, run.outRight });
-    }
-    else
-    {
-        if (run.outPairs != nullptr)
-            downPass (cascade, delay, run.count, DownFromChannels { run.inLeft, run.inRight }, DownToPairs { run.outPairs });
-        else
-            downPass (cascade, delay, run.count, DownFromChannels { run.inLeft, run.inRight }, DownToChannels { run.outLeft, run.outRight });
-    }
+template <class Cascade>
+void runUpPair (const StageRun& lower, const StageRun& upper) noexcept
+{
+    TwoStages<Cascade> stages { Cascade (lower), Cascade (upper) };
+    const auto count = lower.count;
+    withUpEnds (lower, upper, [&] (auto source, auto sink) { stages = upPairPass (stages, count, source, sink); });
+    stages.first.finish (lower);
+    stages.second.finish (upper);
+}
 
-    // Only the allpass states are flushed; the held delayed-path sample is kept as it is.
-    cascade.finish (run);
-    saveState (run.delay, delay, run.keepRight);
+template <class Cascade>
+void runDownPair (const StageRun& upper, const StageRun& lower) noexcept
+{
+    TwoStages<Decimator<Cascade>> stages { Decimator<Cascade> (upper), Decimator<Cascade> (lower) };
+    const auto count = lower.count;
+    auto* between = upper.outPairs;
+    withDownEnds (upper, lower, [&] (auto source, auto sink) { stages = downPairPass<Cascade> (stages, count, source, between, sink); });
+    stages.first.finish (upper);
+    stages.second.finish (lower);
 }
 
 template <int Steps, bool Odd>
-constexpr HalfBandOversampler::StageKernels fixedKernels { &runUp<FixedCascade<Steps, Odd>>, &runDown<FixedCascade<Steps, Odd>> };
+constexpr HalfBandOversampler::StageKernels fixedKernels { &runUp<FixedCascade<Steps, Odd>>, &runDown<FixedCascade<Steps, Odd>>,
+                                                           &runUpPair<FixedCascade<Steps, Odd>>, &runDownPair<FixedCascade<Steps, Odd>> };
 
-constexpr HalfBandOversampler::StageKernels longKernels { &runUp<LongCascade>, &runDown<LongCascade> };
+constexpr HalfBandOversampler::StageKernels longKernels { &runUp<LongCascade>, &runDown<LongCascade>, nullptr, nullptr };
 
 constexpr int longestUnrolled = 6;
 
@@ -560,40 +660,20 @@ juce::dsp::AudioBlock<float> HalfBandOversampler::processSamplesUp (const juce::
         return result;
     }
 
-    // The first stage runs the channels of the block; the later ones run both channels of what the
-    // stage before left, as JUCE's do: after a one-channel block the right channel of the first
-    // stage's output is what the last block's way down left there.
-    auto first = stageRun (up, upStates, 0, oneChannel);
-    first.count = (int) n;
-    first.inLeft = left;
-    first.inRight = right;
-    auto* firstRight = scratch.data();
-
-    if (numStages == 1)
+    auto runOf = [&] (int stage)
     {
-        first.outLeft = oversampledChannels[0];
-        first.outRight = oneChannel ? scratch.data() : oversampledChannels[1];
-    }
-    else
-    {
-        first.outPairs = pairs[0].data();
-
-        if (oneChannel)
-            for (size_t i = 0; i < 2 * n; ++i)
-                firstRight[i] = pairs[0][2 * i + 1];
-    }
-
-    up.kernels->up (first);
-
-    if (numStages > 1 && oneChannel)
-        for (size_t i = 0; i < 2 * n; ++i)
-            pairs[0][2 * i + 1] = firstRight[i];
-
-    for (int stage = 1; stage < numStages; ++stage)
-    {
-        auto run = stageRun (up, upStates, stage, false);
+        auto run = stageRun (up, upStates, stage, stage == 0 && oneChannel);
         run.count = (int) (n << stage);
-        run.inPairs = pairs[(size_t) stage - 1].data();
+
+        if (stage == 0)
+        {
+            run.inLeft = left;
+            run.inRight = right;
+        }
+        else
+        {
+            run.inPairs = pairs[(size_t) stage - 1].data();
+        }
 
         if (stage + 1 == numStages)
         {
@@ -605,7 +685,50 @@ juce::dsp::AudioBlock<float> HalfBandOversampler::processSamplesUp (const juce::
             run.outPairs = pairs[(size_t) stage].data();
         }
 
-        up.kernels->up (run);
+        return run;
+    };
+
+    int stage = 0;
+
+    if (oneChannel)
+    {
+        // The first stage runs the block's channel alone; the later ones run both channels of what
+        // the stage before left, as JUCE's do: the right channel of the first stage's output is
+        // then what the last block's way down left there.
+        auto first = runOf (0);
+        auto* keptRight = scratch.data();
+
+        if (numStages == 1)
+            first.outRight = keptRight;
+        else
+            for (size_t i = 0; i < 2 * n; ++i)
+                keptRight[i] = pairs[0][2 * i + 1];
+
+        up.kernels->up (first);
+
+        if (numStages > 1)
+            for (size_t i = 0; i < 2 * n; ++i)
+                pairs[0][2 * i + 1] = keptRight[i];
+
+        stage = 1;
+    }
+    else if (numStages % 2 != 0 || up.kernels->upPair == nullptr)
+    {
+        up.kernels->up (runOf (0));
+        stage = 1;
+    }
+
+    for (; stage < numStages; ++stage)
+    {
+        if (stage + 1 < numStages && up.kernels->upPair != nullptr)
+        {
+            up.kernels->upPair (runOf (stage), runOf (stage + 1));
+            ++stage;
+        }
+        else
+        {
+            up.kernels->up (runOf (stage));
+        }
     }
 
     return result;
@@ -639,7 +762,7 @@ void HalfBandOversampler::processSamplesDown (juce::dsp::AudioBlock<float>& outp
     }
 
     // As in JUCE, only the last stage on the way down runs the block's channels alone.
-    for (int stage = numStages - 1; stage >= 0; --stage)
+    auto runOf = [&] (int stage)
     {
         auto run = stageRun (down, downStates, stage, stage == 0 && oneChannel);
         run.delay = downDelays.data() + 4 * stage;
@@ -665,7 +788,20 @@ void HalfBandOversampler::processSamplesDown (juce::dsp::AudioBlock<float>& outp
             run.outPairs = pairs[(size_t) stage - 1].data();
         }
 
-        down.kernels->down (run);
+        return run;
+    };
+
+    for (int stage = numStages - 1; stage >= 0; --stage)
+    {
+        if (stage >= 1 && down.kernels->downPair != nullptr)
+        {
+            down.kernels->downPair (runOf (stage), runOf (stage - 1));
+            --stage;
+        }
+        else
+        {
+            down.kernels->down (runOf (stage));
+        }
     }
 
     if (delayOn)
