@@ -167,12 +167,6 @@ namespace
 {
 using StageRun = HalfBandOversampler::StageRun;
 
-/* The allpass cascade of one stage: each step is one first-order allpass section of the direct
-   path (lanes 0 and 1) and one of the delayed path (lanes 2 and 3). When the delayed path has one
-   section fewer, its lanes of the last step are left out of the result. */
-/* One first-order allpass section of the direct path (lanes 0 and 1) and one of the delayed path
-   (lanes 2 and 3), followed by the rest of the cascade. Each section is its own member so that the
-   compiler keeps every coefficient and state in a register for the whole block. */
 /* One first-order allpass section of the direct path (lanes 0 and 1) and one of the delayed path
    (lanes 2 and 3), followed by the rest of the cascade. Each state is its own member so that the
    compiler keeps it in a register for the whole block; the coefficients are read from memory as

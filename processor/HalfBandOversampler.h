@@ -12,8 +12,9 @@
     built from the same stages (filterHalfBandPolyphaseIIR, integer latency on), block for block,
     including a block of one channel; zero stages pass the block through. It is faster because the
     two channels share one instruction stream, each stage's two allpass paths run side by side in
-    the same registers, and the allpass states stay in registers for a whole block. Every lane does
-    the same arithmetic in the same order as one channel of the JUCE stage does. */
+    the same registers, the allpass states stay in registers for a whole block and neighbouring
+    stages run two at a time in one loop. Every lane does the same arithmetic in the same order as
+    one channel of the JUCE stage does. */
 class HalfBandOversampler
 {
 public:
@@ -48,13 +49,15 @@ public:
 
     int getNumStages() const noexcept { return numStages; }
 
-    /** One stage's pass over a block, and the kernels that run it; both live in the source. */
+    /** One stage's pass over a block, and the kernels that run one stage or two neighbouring
+        stages at once; both live in the source. */
     struct StageRun;
     struct StageKernels;
 
 private:
-    /** Every stage's filters as they are stored between blocks: for each step k of the cascade, four
-        lanes (direct path left and right, delayed path left and right). */
+    /** The allpass coefficients that every stage of one direction shares, four lanes per step of
+        the cascade (direct path left and right, delayed path left and right), and the kernels
+        chosen for its length. Each stage keeps its states in the same layout. */
     struct Cascade
     {
         std::vector<float> coefficients;
@@ -71,7 +74,7 @@ private:
     int numStages = 0;
     size_t factor = 1;
     Cascade up, down;
-    std::vector<float> upStates, downStates, downDelays;
+    std::vector<float> upStates, downStates, downDelays; // per stage; a delay is the held delayed-path sample
 
     float uncompensatedLatency = 0.0f, fractionalDelay = 0.0f;
     bool delayOn = false;
@@ -82,7 +85,7 @@ private:
     size_t maximumSamples = 0;
     std::vector<float> oversampled;                          // the last stage's output, one channel after the other
     std::array<std::vector<float>, maximumStages - 1> pairs; // the earlier stages' outputs, the two channels interleaved
-    std::vector<float> scratch;                              // what a one-channel block must not touch
+    std::vector<float> scratch;                              // room for what a one-channel block must not write over
     std::array<float*, 2> oversampledChannels {};
 
     JUCE_DECLARE_NON_COPYABLE (HalfBandOversampler)
