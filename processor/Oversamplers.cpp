@@ -1,24 +1,11 @@
 #include "processor/Oversamplers.h"
 
-void Oversamplers::build (juce::OwnedArray<juce::dsp::Oversampling<float>>& into)
+void Oversamplers::build (juce::OwnedArray<HalfBandOversampler>& into)
 {
     into.clear();
 
+    // Index 0 has no stage and passes the block through with no latency. Every stage has a
+    // transition width of 0.05 with 90 dB of stop-band attenuation on the way up and 80 dB down.
     for (int i = 0; i < count; ++i)
-    {
-        // The constructor leaves a pass-through stage in place: JUCE needs at least one stage, so
-        // index 0 keeps it and passes the block through with no latency.
-        auto* oversampler = into.add (new juce::dsp::Oversampling<float> (2));
-
-        if (i > 0)
-        {
-            oversampler->clearOversamplingStages();
-
-            for (int stage = 0; stage < i; ++stage)
-                oversampler->addOversamplingStage (juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR,
-                                                   0.05f, -90.0f, 0.05f, -80.0f);
-        }
-
-        oversampler->setUsingIntegerLatency (true);
-    }
+        into.add (new HalfBandOversampler (i, 0.05f, -90.0f, 0.05f, -80.0f));
 }

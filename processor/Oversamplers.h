@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_dsp/juce_dsp.h>
+#include "processor/HalfBandOversampler.h"
 
 /** Builds the set of five two-channel oversamplers used by the processor and the soft clipper:
     index i oversamples by 2^i through i half-band polyphase IIR stages, with whole-sample latency. */
@@ -8,5 +8,5 @@ struct Oversamplers
 {
     static constexpr int count = 5;
 
-    static void build (juce::OwnedArray<juce::dsp::Oversampling<float>>& into);
+    static void build (juce::OwnedArray<HalfBandOversampler>& into);
 };

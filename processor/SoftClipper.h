@@ -1,5 +1,6 @@
 #pragma once
 
+#include "processor/HalfBandOversampler.h"
 #include "processor/LinearSmoother.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -17,9 +18,9 @@ public:
         oversampled sample while it ramps. */
     void process (juce::AudioBuffer<float>& buffer, int numSamples, korvo::LinearSmoother& switchSmoother) noexcept;
 
-    juce::dsp::Oversampling<float>& current() noexcept { return *oversamplers.getUnchecked (index); }
+    HalfBandOversampler& current() noexcept { return *oversamplers.getUnchecked (index); }
 
-    juce::OwnedArray<juce::dsp::Oversampling<float>> oversamplers;
+    juce::OwnedArray<HalfBandOversampler> oversamplers;
     int index = 0;
     int factor = 1;
 };

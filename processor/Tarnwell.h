@@ -116,7 +116,7 @@ public:
     const juce::StringArray bandShortNamesOriginal { "off", "70", "100", "150", "250", "500", "1K", "2K", "3K", "5K", "7.5K" };
     const juce::StringArray bandShortNamesMeasured { "off", "99.5", "141", "192", "314", "527", "1K", "1.7K", "2.2K", "3.3K", "4.1K" };
     int frequencyIndex = 0;
-    juce::OwnedArray<juce::dsp::Oversampling<float>> oversamplers;
+    juce::OwnedArray<HalfBandOversampler> oversamplers;
     LatencyDelay dryDelay;
     int oversamplingIndex = 0;
     std::atomic<bool> rePrepare { false };
