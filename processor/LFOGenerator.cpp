@@ -37,15 +37,6 @@ void LFOGenerator::reset (double newPhase) noexcept
     phase = newPhase > 0.0 ? juce::jmin (newPhase, twoPi) : 0.0;
 }
 
-void LFOGenerator::setFrequency (double hz) noexcept
-{
-    if (hz == frequency)
-        return;
-
-    frequency = hz;
-    rateRamp.setTarget ((float) hz);
-}
-
 void LFOGenerator::setAmount (float newAmount) noexcept
 {
     amount.setTargetValue (newAmount);

@@ -1,15 +1,13 @@
 #pragma once
 
-#include "processor/LinearSmoother.h"
-
-#include <juce_audio_basics/juce_audio_basics.h>
+#include "processor/LFOOscillator.h"
 
 #include <cmath>
 
 /** The low-frequency oscillator that steps the filter from band to band: ten shapes, a gliding
     rate, a ramped amount, an output smoother that rounds off hard edges, and a phase lock to the
     host's timeline. */
-class LFOGenerator
+class LFOGenerator : public LFOOscillator
 {
 public:
     enum Shape
@@ -32,7 +30,6 @@ public:
 
     void prepare (double newSampleRate) noexcept;
     void reset (double newPhase) noexcept;
-    void setFrequency (double hz) noexcept;
     void setAmount (float newAmount) noexcept;
     void setShape (int newShape) noexcept { shape = newShape; }
     void setOutputSmoothing (bool on) noexcept;
@@ -49,32 +46,19 @@ public:
     /** One step of the bare oscillator, shared with the LFO box's preview: the rate glide, the
         shape at the current phase (the sample-and-hold draws a new value each half cycle) and
         the phase advance. */
-    template <typename Oscillator>
-    static float stepOscillator (Oscillator& oscillator) noexcept;
+    static float stepOscillator (LFOOscillator& oscillator) noexcept;
 
-    double frequency = 1.0;
-    int shape = sine;
     bool smoothOutput = true;
     double smoothingOneMinusU = 0.0;
     double smoothingU = 0.0;
     double output = 0.0;
     double cutoffRatio = 0.45;
-    double increment = 1.0;
-    double phase = 0.0;
-    float pulseWidth = 0.5f;
-    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> amount;
-    int sampleHoldSign = -1;
-    float sampleHoldValue = 0.0f;
-    juce::Random random;
-    double sampleRate = 44100.0;
-    korvo::LinearSmoother rateRamp;
 
 private:
     void updateSmoothing() noexcept;
 };
 
-template <typename Oscillator>
-float LFOGenerator::stepOscillator (Oscillator& o) noexcept
+inline float LFOGenerator::stepOscillator (LFOOscillator& o) noexcept
 {
     constexpr auto twoPi = juce::MathConstants<double>::twoPi;
 

@@ -20,15 +20,6 @@ LFOPreviewGenerator::LFOPreviewGenerator()
     rateRamp.jumpTo (1.0f);
 }
 
-void LFOPreviewGenerator::setFrequency (double hz) noexcept
-{
-    if (hz == frequency)
-        return;
-
-    frequency = hz;
-    rateRamp.setTarget ((float) hz);
-}
-
 void LFOPreviewGenerator::reset (double newPhase) noexcept
 {
     amount.reset (sampleRate, 0.05);
