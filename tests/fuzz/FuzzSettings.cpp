@@ -6,12 +6,6 @@
 
 using namespace tarnwell::fuzz;
 
-extern "C" int LLVMFuzzerInitialize (int*, char***)
-{
-    initialise();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     const InputScope scope;

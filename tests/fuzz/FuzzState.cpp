@@ -21,12 +21,6 @@ namespace
     }
 }
 
-extern "C" int LLVMFuzzerInitialize (int*, char***)
-{
-    initialise();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     const InputScope scope;

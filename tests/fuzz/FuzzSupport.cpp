@@ -29,39 +29,35 @@ namespace
                 std::abort();
         }
     };
+
+    /** Sets the process up once: a throw-away home folder (settings and presets never land in a
+        real one), JUCE's message system, and an abort on any JUCE assertion, so that the fuzzer
+        reports it like a crash. */
+    void initialise()
+    {
+        char folderTemplate[] = "/tmp/tarnwell-fuzz-home-XXXXXX";
+
+        if (mkdtemp (folderTemplate) == nullptr)
+            std::abort();
+
+        // The throw-away home goes with the process.
+        static const std::string home (folderTemplate);
+        std::atexit ([] { std::error_code ignored; std::filesystem::remove_all (home, ignored); });
+
+        setenv ("HOME", folderTemplate, 1);
+        setenv ("XDG_CONFIG_HOME", (std::string (folderTemplate) + "/.config").c_str(), 1);
+        unsetenv ("XDG_DOCUMENTS_DIR");
+
+        // Never destroyed: libFuzzer ends the process with exit(), and a logger destroyed while it
+        // is still the current one would report that.
+        juce::Logger::setCurrentLogger (new AbortOnAssertion());
+        static auto* juceInitialiser = new juce::ScopedJuceInitialiser_GUI();
+        juce::ignoreUnused (juceInitialiser);
+    }
 }
 
 InputScope::InputScope() { handlingInput = true; }
 InputScope::~InputScope() { handlingInput = false; }
-
-void initialise()
-{
-    static bool done = false;
-
-    if (done)
-        return;
-
-    done = true;
-
-    char folderTemplate[] = "/tmp/tarnwell-fuzz-home-XXXXXX";
-
-    if (mkdtemp (folderTemplate) == nullptr)
-        std::abort();
-
-    // The throw-away home goes with the process.
-    static const std::string home (folderTemplate);
-    std::atexit ([] { std::error_code ignored; std::filesystem::remove_all (home, ignored); });
-
-    setenv ("HOME", folderTemplate, 1);
-    setenv ("XDG_CONFIG_HOME", (std::string (folderTemplate) + "/.config").c_str(), 1);
-    unsetenv ("XDG_DOCUMENTS_DIR");
-
-    // Never destroyed: libFuzzer ends the process with exit(), and a logger destroyed while it
-    // is still the current one would report that.
-    juce::Logger::setCurrentLogger (new AbortOnAssertion());
-    static auto* juceInitialiser = new juce::ScopedJuceInitialiser_GUI();
-    juce::ignoreUnused (juceInitialiser);
-}
 
 Tarnwell& processor()
 {
@@ -95,3 +91,10 @@ void require (bool condition, const char* what)
 }
 
 } // namespace tarnwell::fuzz
+
+// Every harness starts the same way, before its first input.
+extern "C" int LLVMFuzzerInitialize (int*, char***)
+{
+    tarnwell::fuzz::initialise();
+    return 0;
+}

@@ -5,13 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 
+// FuzzSupport.cpp defines LLVMFuzzerInitialize for every harness: a throw-away home folder,
+// JUCE's message system, and an abort on any JUCE assertion.
+
 namespace tarnwell::fuzz
 {
-
-/** Sets the process up once: a throw-away home folder (settings and presets never land in a
-    real one), JUCE's message system, and an abort on any JUCE assertion, so that the fuzzer
-    reports it like a crash. */
-void initialise();
 
 /** Marks the handling of one input: a JUCE assertion meanwhile aborts the run. */
 struct InputScope
