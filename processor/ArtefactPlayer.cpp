@@ -98,22 +98,31 @@ bool ArtefactPlayer::render (int numChannels, int numSamples) noexcept
         const double ratio = recordingRate / sampleRate;
         int needed = 0;
 
+        // Steps a sub-sample position over n outputs as the interpolator does; returns how many
+        // recording samples they consume.
+        const auto follow = [ratio] (double& pos, int n)
+        {
+            int consumed = 0;
+
+            for (int i = 0; i < n; ++i)
+            {
+                while (pos >= 1.0)
+                {
+                    pos -= 1.0;
+                    ++consumed;
+                }
+
+                pos += ratio;
+            }
+
+            return consumed;
+        };
+
         for (int ch = 0; ch < numChannels; ++ch)
         {
             // How many recording samples do numSamples outputs consume from here?
-            double x = subSamplePosition[(size_t) ch];
-            needed = 0;
-
-            for (int i = 0; i < numSamples; ++i)
-            {
-                while (x >= 1.0)
-                {
-                    x -= 1.0;
-                    ++needed;
-                }
-
-                x += ratio;
-            }
+            double pos = subSamplePosition[(size_t) ch];
+            needed = follow (pos, numSamples);
 
             const int left = length - position;
             int outputs = numSamples;
@@ -131,15 +140,11 @@ bool ArtefactPlayer::render (int numChannels, int numSamples) noexcept
                 interpolators[(size_t) ch].processAdding (ratio, recording.getReadPointer (sourceChannel, position),
                                                           scratch.getWritePointer (ch), outputs, left, 0, 1.0f);
 
-                // Over a whole block the count above already took the interpolator's steps.
-                double pos = outputs == numSamples ? x : subSamplePosition[(size_t) ch];
-
-                for (int i = outputs == numSamples ? outputs : 0; i < outputs; ++i)
+                // Where the recording ends within the block, the interpolator took outputs steps.
+                if (outputs != numSamples)
                 {
-                    while (pos >= 1.0)
-                        pos -= 1.0;
-
-                    pos += ratio;
+                    pos = subSamplePosition[(size_t) ch];
+                    follow (pos, outputs);
                 }
 
                 subSamplePosition[(size_t) ch] = pos;
