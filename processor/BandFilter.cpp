@@ -106,13 +106,7 @@ void BandFilter::processChannels (const juce::dsp::AudioBlock<float>& block, int
             for (size_t c = 0; c < numChannels; ++c)
             {
                 const float x = samples[c][i];
-                const float hp = (x - gPlusRNow * z1[c] - z2[c]) * hNow;
-                const float ghp = gNow * hp;
-                const float bp = ghp + z1[c];
-                z1[c] = bp + ghp;
-                const float gbp = gNow * bp;
-                const float lp = gbp + z2[c];
-                z2[c] = lp + gbp;
+                const float hp = TrapezoidalSVF::step (x, gNow, gPlusRNow, hNow, z1[c], z2[c]).highPass;
 
                 if (saturate)
                 {

@@ -2,6 +2,7 @@
 
 #include "processor/FastMath.h"
 #include "processor/LanePair.h"
+#include "processor/TrapezoidalSVF.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -111,13 +112,7 @@ inline lanepair::Floats BandFilter::StereoKernel::step (lanepair::Floats x) noex
     gPlusR = g + damping;
     h = one / (gPlusR * g + one);
 
-    const Floats hp = ((x - gPlusR * z1) - z2) * h;
-    const Floats ghp = g * hp;
-    const Floats bp = ghp + z1;
-    z1 = bp + ghp;
-    const Floats gbp = g * bp;
-    const Floats lp = gbp + z2;
-    z2 = lp + gbp;
+    const Floats hp = TrapezoidalSVF::step (x, g, gPlusR, h, z1, z2).highPass;
 
     if (saturate)
     {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "processor/TrapezoidalSVF.h"
+
 #include <array>
 #include <cstddef>
 
@@ -26,16 +28,7 @@ public:
 
     float processSample (int channel, float x) noexcept
     {
-        auto& z1 = s1[(std::size_t) channel];
-        auto& z2 = s2[(std::size_t) channel];
-
-        const float hp = (x - gPlusR * z1 - z2) * h;
-        const float ghp = g * hp;
-        const float bp = ghp + z1;
-        z1 = bp + ghp;
-        const float gbp = g * bp;
-        const float lp = gbp + z2;
-        z2 = lp + gbp;
+        const auto [hp, bp, lp] = TrapezoidalSVF::step (x, g, gPlusR, h, s1[(std::size_t) channel], s2[(std::size_t) channel]);
 
         switch (mode)
         {

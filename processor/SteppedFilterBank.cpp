@@ -1,5 +1,7 @@
 #include "processor/SteppedFilterBank.h"
 
+#include "processor/TrapezoidalSVF.h"
+
 #include <cmath>
 
 SteppedFilterBank::SteppedFilterBank()
@@ -338,34 +340,15 @@ struct LaneBlock
         for (int l = 0; l < n; ++l)
         {
             x[l] = input[l];
-            hp[l] = ((x[l] - bgr[l] * bs1[l]) - bs2[l]) * bh[l];
-            const float ghp = bg[l] * hp[l];
-            const float bp = ghp + bs1[l];
-            bs1[l] = bp + ghp;
-            const float gbp = bg[l] * bp;
-            const float lp = gbp + bs2[l];
-            bs2[l] = lp + gbp;
+            hp[l] = TrapezoidalSVF::step (x[l], bg[l], bgr[l], bh[l], bs1[l], bs2[l]).highPass;
 
             const float hv = (hp[l] - hs[l]) * hg[l];
             const float low = hv + hs[l];
             const float y = hp[l] - low;
             hs[l] = low + hv;
 
-            const float click = clicks[l];
-            const float chp = ((click - cgr[l] * cs1[l]) - cs2[l]) * ch[l];
-            const float cghp = cg[l] * chp;
-            const float cbp = cghp + cs1[l];
-            cs1[l] = cbp + cghp;
-            const float cgbp = cg[l] * cbp;
-            cs2[l] = (cgbp + cs2[l]) + cgbp;
-
-            const float noise = noises[l];
-            const float nhp = ((noise - ngr[l] * ns1[l]) - ns2[l]) * nh[l];
-            const float nghp = ng[l] * nhp;
-            const float nbp = nghp + ns1[l];
-            ns1[l] = nbp + nghp;
-            const float ngbp = ng[l] * nbp;
-            ns2[l] = (ngbp + ns2[l]) + ngbp;
+            const float cbp = TrapezoidalSVF::step (clicks[l], cg[l], cgr[l], ch[l], cs1[l], cs2[l]).bandPass;
+            const float nbp = TrapezoidalSVF::step (noises[l], ng[l], ngr[l], nh[l], ns1[l], ns2[l]).bandPass;
 
             output[l] = gains[l] * (cbp * cr[l] + nbp * nr[l]) + y;
         }
