@@ -1,4 +1,4 @@
-#include "ui/SharedData.h"
+#include "ui/images/SharedData.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // One second of 48 kHz stereo in 128-sample blocks, up and straight back down, through the
 // processor's half-band oversampler and through JUCE's oversampler built from the same stages.
 
-#include "processor/HalfBandOversampler.h"
+#include "processor/dsp/HalfBandOversampler.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,13 +1,13 @@
 #include "processor/Tarnwell.h"
 
-#include "processor/EmbeddedAudio.h"
-#include "processor/Oversamplers.h"
-#include "processor/ParameterKinds.h"
-#include "processor/Rounding.h"
-#include "processor/ScrambledText.h"
-#include "processor/XmlStore.h"
-#include "ui/KorvoLookAndFeel.h"
-#include "ui/SharedData.h"
+#include "processor/dsp/EmbeddedAudio.h"
+#include "processor/dsp/Oversamplers.h"
+#include "processor/framework/ParameterKinds.h"
+#include "processor/dsp/Rounding.h"
+#include "processor/state/ScrambledText.h"
+#include "processor/state/XmlStore.h"
+#include "ui/lookandfeel/KorvoLookAndFeel.h"
+#include "ui/images/SharedData.h"
 
 #include <BinaryData.h>
 

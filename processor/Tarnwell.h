@@ -1,12 +1,12 @@
 #pragma once
 
-#include "processor/KorvoParameterBool.h"
-#include "processor/KorvoParameterChoice.h"
-#include "processor/KorvoParameterFloat.h"
-#include "processor/KorvoProcessor.h"
-#include "processor/LatencyDelay.h"
-#include "processor/SoftClipper.h"
-#include "processor/SteppedFilterBank.h"
+#include "processor/framework/KorvoParameterBool.h"
+#include "processor/framework/KorvoParameterChoice.h"
+#include "processor/framework/KorvoParameterFloat.h"
+#include "processor/framework/KorvoProcessor.h"
+#include "processor/dsp/LatencyDelay.h"
+#include "processor/engine/SoftClipper.h"
+#include "processor/engine/SteppedFilterBank.h"
 
 #include <atomic>
 #include <memory>

@@ -1,7 +1,7 @@
 // Test program entry: JUCE's message system is set up, the real home folder is kept out of
 // reach, and any JUCE assertion during a test fails that test.
 
-#include "TestSupport.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>

@@ -2,7 +2,7 @@
 
 #include "FuzzSupport.h"
 
-#include "processor/PluginSettings.h"
+#include "processor/state/PluginSettings.h"
 
 using namespace tarnwell::fuzz;
 

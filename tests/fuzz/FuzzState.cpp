@@ -2,7 +2,7 @@
 
 #include "FuzzSupport.h"
 
-#include "processor/XmlStore.h"
+#include "processor/state/XmlStore.h"
 
 #include <iostream>
 

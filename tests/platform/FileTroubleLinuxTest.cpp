@@ -1,10 +1,10 @@
 // What persistence does when the file system misbehaves: special files where documents should
 // be, and a disk that fills up in the middle of a write.
 
-#include "processor/PluginSettings.h"
+#include "processor/state/PluginSettings.h"
 #include "processor/Tarnwell.h"
 
-#include "TestSupport.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

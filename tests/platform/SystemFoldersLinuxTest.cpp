@@ -1,6 +1,6 @@
 #include "platform/SystemFolders.h"
 
-#include "TestSupport.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -15,8 +15,8 @@
  #define TARNWELL_WATCH_AUDIO_THREAD 1
 #endif
 
-#include "ProcessorHarness.h"
-#include "SignalHelpers.h"
+#include "support/ProcessorHarness.h"
+#include "support/SignalHelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 // state, a preset file, the clipboard and the settings files. Nothing may crash, hang, assert
 // or change more than the document rightly says; the fuzzers in tests/fuzz try the rest.
 
-#include "processor/PluginSettings.h"
+#include "processor/state/PluginSettings.h"
 #include "processor/Tarnwell.h"
-#include "processor/XmlStore.h"
+#include "processor/state/XmlStore.h"
 
-#include "TestSupport.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "ProcessorHarness.h"
-#include "SignalHelpers.h"
+#include "support/ProcessorHarness.h"
+#include "support/SignalHelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "processor/framework/LinearSmoother.h"
+
+#include <cmath>
+
+/** A peak follower with separate attack and release, scaled by a ramped signed amount: the
+    level of the input becomes a control signal that moves the filter's position. */
+class EnvelopeFollower
+{
+public:
+    EnvelopeFollower() noexcept;
+
+    void setAttackRelease (int newSampleRate, double newAttackMs, double newReleaseMs, double newAmount) noexcept;
+    void setAmount (double newAmount) noexcept { amount.setTarget ((float) newAmount); }
+
+    float process (float x) noexcept
+    {
+        const double rectified = (double) std::abs (x);
+        const double c = rectified > envelope ? attackCoefficient : releaseCoefficient;
+        envelope = (envelope - rectified) * c + rectified;
+        const float a = amount.nextValue();
+        return (float) envelope * a;
+    }
+
+    double envelope = 0.0;
+    double attackCoefficient = 0.0;
+    double releaseCoefficient = 0.0;
+    double attackMs = 10.0;
+    double releaseMs = 10.0;
+    double sampleRate = 44100.0;
+    korvo::LinearSmoother amount;
+
+private:
+    static double coefficientFor (int rate, double ms) noexcept;
+};

@@ -1,0 +1,212 @@
+#include "processor/engine/LFOGenerator.h"
+#include "processor/engine/LFOPreviewGenerator.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+constexpr double pi = juce::MathConstants<double>::pi;
+constexpr double twoPi = juce::MathConstants<double>::twoPi;
+
+/** An LFO whose output is the raw shape: amount 1, smoothing pole at 0, rate settled. */
+LFOGenerator rawLfo (int shape, double rate = 48000.0)
+{
+    LFOGenerator lfo;
+    lfo.prepare (rate);
+    lfo.setShape (shape);
+    lfo.smoothingU = 0.0;
+    lfo.smoothingOneMinusU = 1.0;
+    lfo.rateRamp.jumpTo (1.0f);
+    return lfo;
+}
+} // namespace
+
+TEST (LFOGenerator, ShapesHaveTheirValuesAcrossTheCycle)
+{
+    struct Case { int shape; double phase; float expected; };
+    const Case cases[] = {
+        { LFOGenerator::sine, 0.0, 0.0f },           { LFOGenerator::sine, pi / 2, 1.0f },
+        { LFOGenerator::triangle, 0.0, 0.0f },       { LFOGenerator::triangle, pi / 2, 1.0f },
+        { LFOGenerator::triangle, pi, 0.0f },        { LFOGenerator::triangle, 1.5 * pi, -1.0f },
+        { LFOGenerator::rampUp, 0.0, -1.0f },        { LFOGenerator::rampUp, pi, 0.0f },
+        { LFOGenerator::rampDown, 0.0, 1.0f },       { LFOGenerator::rampDown, 1.5 * pi, -0.5f },
+        { LFOGenerator::square, 0.1, 1.0f },         { LFOGenerator::square, pi, -1.0f },
+        { LFOGenerator::sineUp, 0.0, -1.0f },        { LFOGenerator::sineUp, pi, 0.0f },
+        { LFOGenerator::sineDown, 0.0, 1.0f },       { LFOGenerator::sineDown, pi, 0.0f },
+        { LFOGenerator::expUp, 0.0, -1.0f },         { LFOGenerator::expUp, 1.0, 0.0f },
+        { LFOGenerator::expDown, 0.0, 1.0f },        { LFOGenerator::expDown, 1.0, 0.0f },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_NEAR (LFOGenerator::shapeValue (c.shape, c.phase, 0.5f), c.expected, 1.0e-6f) << "shape " << c.shape << " at " << c.phase;
+
+    // Exp Up: 1 - 2 (p + 1)^-p, near 1 at the end of the cycle.
+    EXPECT_NEAR (LFOGenerator::shapeValue (LFOGenerator::expUp, 6.0, 0.5f), 1.0 - 2.0 * std::pow (7.0, -6.0), 1.0e-6);
+}
+
+TEST (LFOGenerator, FirstSampleAfterResetIsTheShapeAtThatPhase)
+{
+    auto lfo = rawLfo (LFOGenerator::sine);
+    EXPECT_EQ (lfo.getNextSample(), 0.0f);
+
+    // A phase above 2 pi is held at 2 pi: the ramp then reads its top before the wrap.
+    auto ramp = rawLfo (LFOGenerator::rampUp);
+    ramp.reset (7.0);
+    EXPECT_EQ (ramp.phase, twoPi);
+    EXPECT_FLOAT_EQ (ramp.getNextSample(), 1.0f);
+    EXPECT_LT (ramp.phase, 0.01);
+
+    ramp.reset (-1.0);
+    EXPECT_EQ (ramp.phase, 0.0);
+}
+
+TEST (LFOGenerator, OutputSmootherPoleFollowsTheCutoffAndRate)
+{
+    LFOGenerator lfo;
+    lfo.prepare (44100.0);
+    EXPECT_DOUBLE_EQ (lfo.smoothingU, std::exp (-twoPi * 100.0 / 44100.0));
+    EXPECT_NEAR (lfo.smoothingU, 0.98586, 1.0e-5);
+
+    lfo.setOutputSmoothing (false);
+    EXPECT_DOUBLE_EQ (lfo.smoothingU, std::exp (-twoPi * 20000.0 / 44100.0));
+
+    lfo.setOutputSmoothing (true);
+    lfo.prepare (16.0 * 44100.0);
+    EXPECT_DOUBLE_EQ (lfo.smoothingU, std::exp (-twoPi * 100.0 / (16.0 * 44100.0)));
+    EXPECT_DOUBLE_EQ (lfo.smoothingOneMinusU, 1.0 - lfo.smoothingU);
+}
+
+TEST (LFOGenerator, ARateChangeGlidesOver2205SamplesAtAnyRate)
+{
+    for (double rate : { 44100.0, 96000.0, 705600.0 })
+    {
+        auto lfo = rawLfo (LFOGenerator::sine, rate);
+        lfo.frequency = 1.0;
+        lfo.setFrequency (10.0);
+
+        for (int i = 0; i < 2204; ++i)
+            lfo.getNextSample();
+
+        EXPECT_LT (lfo.rateRamp.current, 10.0f);
+        lfo.getNextSample();
+        EXPECT_EQ (lfo.rateRamp.current, 10.0f) << rate;
+        EXPECT_DOUBLE_EQ (lfo.increment, 10.0 * twoPi / rate);
+    }
+}
+
+TEST (LFOGenerator, FirstRateGlidesUpFromTheRestingValue)
+{
+    LFOGenerator lfo;
+    EXPECT_EQ (lfo.rateRamp.countdown, 441);
+    EXPECT_EQ (lfo.rateRamp.stepsToTarget, 2205);
+    EXPECT_EQ (lfo.rateRamp.target, 1.0f);
+}
+
+TEST (LFOGenerator, SyncPhaseFollowsTheHostTime)
+{
+    auto lfo = rawLfo (LFOGenerator::sine);
+    lfo.increment = twoPi * 1.0 / 48000.0; // 1 Hz
+
+    lfo.syncPhase (1.5, pi / 2);
+    EXPECT_NEAR (lfo.phase, 1.5 * pi, 1.0e-9);
+
+    lfo.syncPhase (-0.25, 0.0); // before the song's start
+    EXPECT_NEAR (lfo.phase, 1.5 * pi, 1.0e-9);
+
+    lfo.syncPhase (-1.0e30, 0.0);
+    EXPECT_GE (lfo.phase, 0.0);
+    EXPECT_LE (lfo.phase, twoPi);
+
+    lfo.syncPhase (std::numeric_limits<double>::quiet_NaN(), 0.0);
+    EXPECT_EQ (lfo.phase, 0.0);
+}
+
+TEST (LFOGenerator, SampleAndHoldDrawsExactlyTwicePerCycle)
+{
+    auto lfo = rawLfo (LFOGenerator::sampleAndHold);
+    lfo.setRandomSeed (77);
+    lfo.increment = twoPi / 100.0; // 100 samples per cycle
+
+    int changes = 0;
+    float last = lfo.getNextSample();
+
+    for (int i = 1; i < 1000; ++i)
+    {
+        const float v = lfo.getNextSample();
+        changes += v != last ? 1 : 0;
+        last = v;
+        ASSERT_GE (v, -1.0f);
+        ASSERT_LT (v, 1.0f);
+    }
+
+    EXPECT_EQ (changes, 19); // ten cycles, drawn at 0 and pi of each, the first draw at sample 0
+}
+
+TEST (LFOGenerator, AmountRampsOver50Milliseconds)
+{
+    auto lfo = rawLfo (LFOGenerator::square, 1000.0);
+    lfo.setAmount (0.0f);
+    const float first = lfo.getNextSample();
+    EXPECT_NEAR (first, 1.0f - 1.0f / 50.0f, 1.0e-6f);
+
+    for (int i = 1; i < 49; ++i)
+        lfo.getNextSample();
+
+    EXPECT_EQ (lfo.getNextSample(), 0.0f);
+}
+
+TEST (LFOGenerator, SmoothingRoundsOffASquareEdge)
+{
+    LFOGenerator lfo;
+    lfo.prepare (44100.0);
+    lfo.setShape (LFOGenerator::square);
+    lfo.rateRamp.jumpTo (1.0f);
+
+    // From rest the output rises towards 1 over a few milliseconds.
+    const float first = lfo.getNextSample();
+    EXPECT_NEAR (first, 1.0 - std::exp (-twoPi * 100.0 / 44100.0), 1.0e-6);
+
+    float v = first;
+
+    for (int i = 0; i < 441; ++i)
+        v = lfo.getNextSample();
+
+    EXPECT_GT (v, 0.99f);
+}
+
+TEST (LFOPreviewGenerator, DrawsTheSameShapesWithoutAmountOrSmoothing)
+{
+    for (int shape = 0; shape < 9; ++shape)
+    {
+        LFOPreviewGenerator preview;
+        preview.shape = shape;
+        preview.increment = twoPi / 2205.0;
+        preview.amount.setCurrentAndTargetValue (0.1f);
+
+        for (int i = 0; i < 2205; i += 97)
+        {
+            const double phase = preview.phase;
+            ASSERT_EQ (preview.getNextSample(), LFOGenerator::shapeValue (shape, phase, 0.5f)) << "shape " << shape;
+
+            for (int skip = 0; skip < 96; ++skip)
+                preview.getNextSample();
+        }
+    }
+}
+
+TEST (LFOPreviewGenerator, StandsAtOneHertzAndWrapsItsResetPhase)
+{
+    LFOPreviewGenerator preview;
+    EXPECT_EQ (preview.rateRamp.current, 1.0f);
+    EXPECT_EQ (preview.rateRamp.countdown, -1);
+    EXPECT_EQ (preview.rateRamp.stepsToTarget, 2205);
+
+    preview.reset (twoPi + 1.0);
+    EXPECT_NEAR (preview.phase, 1.0, 1.0e-12);
+    preview.reset (-3.0);
+    EXPECT_EQ (preview.phase, 0.0);
+
+    preview.setFrequency (20.0);
+    EXPECT_EQ (preview.rateRamp.target, 20.0f);
+    EXPECT_EQ (preview.rateRamp.countdown, 2205);
+}

@@ -1,0 +1,244 @@
+#include "processor/state/PluginSettings.h"
+
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using tarnwell::test::CleanMakerFolder;
+using tarnwell::test::makerFolder;
+
+namespace
+{
+    const juce::String header = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n";
+
+    juce::File globalFile() { return makerFolder().getChildFile ("Settings/Velmora.vls"); }
+    juce::File productFile() { return makerFolder().getChildFile ("Settings/Tarnwell.vls"); }
+
+    void writeFile (const juce::File& file, const juce::String& text)
+    {
+        file.getParentDirectory().createDirectory();
+        ASSERT_TRUE (file.replaceWithText (text));
+    }
+}
+
+TEST (PluginSettings, FindsItsFoldersInTheMakerFolderAndCreatesThem)
+{
+    CleanMakerFolder clean;
+    PluginSettings settings;
+    EXPECT_FALSE (makerFolder().exists()) << "construction touches no file";
+
+    EXPECT_EQ (settings.getBaseFolder(), makerFolder());
+    EXPECT_EQ (settings.getSettingsFolder(), makerFolder().getChildFile ("Settings"));
+    EXPECT_EQ (settings.getTempFolder(), makerFolder().getChildFile ("Temp"));
+    EXPECT_EQ (settings.getNewsFolder(), makerFolder().getChildFile ("Temp/News"));
+    EXPECT_EQ (settings.getPresetsFolder(), makerFolder().getChildFile ("Presets/Tarnwell"));
+    EXPECT_EQ (settings.getGlobalSettingsFile(), globalFile());
+    EXPECT_EQ (settings.getProductSettingsFile(), productFile());
+    EXPECT_EQ (settings.getNotificationFile(), makerFolder().getChildFile ("Temp/News/Tarnwell.vln"));
+
+    for (auto* folder : { "Settings", "Temp", "Temp/News", "Presets/Tarnwell" })
+        EXPECT_TRUE (makerFolder().getChildFile (folder).isDirectory()) << folder;
+
+    EXPECT_FALSE (globalFile().exists()) << "asking for a file's place does not create it";
+    EXPECT_FALSE (settings.getNotificationFile().exists());
+
+    // Nothing is remembered: a folder removed meanwhile comes back at the next question.
+    makerFolder().deleteRecursively();
+    EXPECT_TRUE (settings.getNewsFolder().isDirectory());
+}
+
+TEST (PluginSettings, FirstUseCreatesEmptyFilesAndEveryKeyReadsItsDefault)
+{
+    CleanMakerFolder clean;
+    PluginSettings settings;
+
+    ASSERT_NE (settings.loadGlobalSettings(), nullptr);
+    ASSERT_NE (settings.loadProductSettings(), nullptr);
+    EXPECT_TRUE (globalFile().existsAsFile());
+    EXPECT_EQ (globalFile().getSize(), 0);
+    EXPECT_TRUE (productFile().existsAsFile());
+    EXPECT_EQ (productFile().getSize(), 0);
+
+    EXPECT_FALSE (settings.getGlobalBool ("VL-LHMouse", false));
+    EXPECT_FALSE (settings.getGlobalBool ("VL-AccelerateGUI", false));
+    EXPECT_TRUE (settings.getGlobalBool ("VL-pn1", true));
+    EXPECT_EQ (settings.getProductDouble ("WindowSize", 1.0), 1.0);
+    EXPECT_EQ (settings.getProductDouble ("Brightness", 0.0), 0.0);
+    EXPECT_EQ (settings.getProductDouble ("Contrast", 0.0), 0.0);
+}
+
+TEST (PluginSettings, SavesDocumentsWithTheirRootTagsInCrLfLines)
+{
+    CleanMakerFolder clean;
+    PluginSettings settings;
+
+    settings.loadGlobalSettings();
+    settings.setGlobalValue ("VL-pn1", 0);
+    settings.saveGlobalSettings();
+    EXPECT_EQ (globalFile().loadFileAsString(), header + "<VELMORA_GLOBAL_SETTINGS VL-pn1=\"0\"/>\r\n");
+
+    settings.loadProductSettings();
+    settings.setProductValue ("WindowSize", 1.25);
+    settings.setProductValue ("Brightness", -0.123456789);
+    settings.setProductValue ("Contrast", 0.3125);
+    settings.setProductValue ("SomeRatherLongKeyNameToForceAWrap", 2.0);
+    ASSERT_TRUE (settings.saveProductSettings());
+    EXPECT_EQ (productFile().loadFileAsString(),
+               header
+                   + "<Tarnwell_GLOBAL_SETTINGS WindowSize=\"1.25\" Brightness=\"-0.123456789\" Contrast=\"0.3125\"\r\n"
+                   + juce::String::repeatedString (" ", 26) + "SomeRatherLongKeyNameToForceAWrap=\"2.0\"/>\r\n")
+        << "attribute lines wrap once they pass 60 characters";
+
+    PluginSettings reader;
+    EXPECT_EQ (reader.getProductDouble ("Brightness", 0.0), -0.123456789);
+    EXPECT_FALSE (reader.getGlobalBool ("VL-pn1", true));
+}
+
+TEST (PluginSettings, LoadedKeysAreSortedAndNewKeysFollowThem)
+{
+    CleanMakerFolder clean;
+    writeFile (productFile(), header + "<Tarnwell_GLOBAL_SETTINGS b=\"2\" a=\"1\" B=\"3\" _x=\"4\"><child/>text</Tarnwell_GLOBAL_SETTINGS>");
+
+    PluginSettings settings;
+    settings.loadProductSettings();
+    settings.setProductValue ("WindowSize", 2.0);
+    settings.setProductValue ("a", 5.0);
+    ASSERT_TRUE (settings.saveProductSettings());
+
+    EXPECT_EQ (productFile().loadFileAsString(),
+               header + "<Tarnwell_GLOBAL_SETTINGS B=\"3\" _x=\"4\" a=\"5.0\" b=\"2\" WindowSize=\"2.0\"/>\r\n")
+        << "sorted by code point, a key set again keeps its place, child and text are gone";
+}
+
+TEST (PluginSettings, SortingKeepsTheFirstOfRepeatedNames)
+{
+    juce::XmlElement element ("x");
+    element.setAttribute ("zeta", "1");
+    element.setAttribute ("alpha", "2");
+    element.addChildElement (new juce::XmlElement ("child"));
+
+    const auto sorted = PluginSettings::copyWithSortedAttributes (element);
+    EXPECT_EQ (sorted->getTagName(), "x");
+    ASSERT_EQ (sorted->getNumAttributes(), 2);
+    EXPECT_EQ (sorted->getAttributeName (0), "alpha");
+    EXPECT_EQ (sorted->getAttributeName (1), "zeta");
+    EXPECT_EQ (sorted->getNumChildElements(), 0);
+
+    CleanMakerFolder clean;
+    writeFile (globalFile(), "<VELMORA_GLOBAL_SETTINGS VL-LHMouse=\"1\" VL-LHMouse=\"0\"/>");
+    PluginSettings settings;
+    EXPECT_TRUE (settings.getGlobalBool ("VL-LHMouse", false));
+}
+
+TEST (PluginSettings, ReadsSwitchesAndNumbersAsTheFilesHoldThem)
+{
+    CleanMakerFolder clean;
+    writeFile (globalFile(), "<VELMORA_GLOBAL_SETTINGS yes=\"yes\" no=\"no\" empty=\"\" one=\" 1\" true=\"True\" zero=\"0\"/>");
+    writeFile (productFile(), "<Tarnwell_GLOBAL_SETTINGS word=\"abc\" number=\"0.75xyz\" big=\"1e400\" empty=\"\"/>");
+    PluginSettings settings;
+
+    struct Switch { const char* key; bool defaultValue, expected; };
+    for (auto c : { Switch { "yes", false, true }, Switch { "no", true, false }, Switch { "empty", true, false },
+                    Switch { "one", false, true }, Switch { "true", false, true }, Switch { "zero", true, false },
+                    Switch { "absent", true, true }, Switch { "absent", false, false } })
+        EXPECT_EQ (settings.getGlobalBool (c.key, c.defaultValue), c.expected) << c.key;
+
+    EXPECT_EQ (settings.getProductDouble ("word", 5.0), 0.0);
+    EXPECT_EQ (settings.getProductDouble ("number", 5.0), 0.75);
+    EXPECT_EQ (settings.getProductDouble ("empty", 5.0), 0.0);
+    EXPECT_TRUE (std::isinf (settings.getProductDouble ("big", 5.0)));
+    EXPECT_EQ (settings.getProductDouble ("absent", 5.0), 5.0);
+}
+
+TEST (PluginSettings, ReloadSetSaveKeepsTheKeysOfEveryWriter)
+{
+    CleanMakerFolder clean;
+    PluginSettings first, second;
+
+    first.loadGlobalSettings();
+    first.setGlobalValue ("VL-LHMouse", 1);
+    first.saveGlobalSettings();
+    second.loadGlobalSettings();
+    second.setGlobalValue ("VL-pn1", 0);
+    second.saveGlobalSettings();
+
+    PluginSettings reader;
+    EXPECT_TRUE (reader.getGlobalBool ("VL-LHMouse", false));
+    EXPECT_FALSE (reader.getGlobalBool ("VL-pn1", true));
+
+    // Without the reload, the later writer's stale tree wins.
+    first.setGlobalValue ("VL-AccelerateGUI", 1);
+    first.saveGlobalSettings();
+    reader.loadGlobalSettings();
+    EXPECT_TRUE (reader.getGlobalBool ("VL-pn1", true)) << "the second writer's key was overwritten";
+    EXPECT_TRUE (reader.getGlobalBool ("VL-AccelerateGUI", false));
+}
+
+TEST (PluginSettings, AReloadDropsUnsavedChanges)
+{
+    CleanMakerFolder clean;
+    PluginSettings settings;
+    settings.setProductValue ("WindowSize", 1.5);
+    EXPECT_EQ (settings.getProductDouble ("WindowSize", 1.0), 1.5);
+
+    settings.loadProductSettings();
+    EXPECT_EQ (settings.getProductDouble ("WindowSize", 1.0), 1.0);
+}
+
+TEST (PluginSettings, ADocumentOfAnotherTagIsKeptAsItIs)
+{
+    CleanMakerFolder clean;
+    writeFile (productFile(), "<SomethingElse WindowSize=\"1.5\"/>");
+    PluginSettings settings;
+
+    EXPECT_EQ (settings.loadProductSettings()->getTagName(), "SomethingElse");
+    EXPECT_EQ (settings.getProductDouble ("WindowSize", 1.0), 1.5);
+    ASSERT_TRUE (settings.saveProductSettings());
+    EXPECT_EQ (productFile().loadFileAsString(), header + "<SomethingElse WindowSize=\"1.5\"/>\r\n");
+}
+
+TEST (PluginSettings, AFailedSaveSaysSoAndKeepsTheTreeInMemory)
+{
+    CleanMakerFolder clean;
+    PluginSettings settings;
+    productFile().createDirectory();
+
+    settings.loadProductSettings();
+    settings.setProductValue ("WindowSize", 0.75);
+    EXPECT_FALSE (settings.saveProductSettings());
+    EXPECT_TRUE (productFile().isDirectory());
+    EXPECT_EQ (settings.getProductDouble ("WindowSize", 1.0), 0.75);
+}
+
+TEST (PluginSettings, FollowsAMakerFolderThatLinksElsewhere)
+{
+    CleanMakerFolder clean;
+    tarnwell::test::ScopedTempFolder elsewhere;
+    makerFolder().getParentDirectory().createDirectory();
+    ASSERT_TRUE (elsewhere.get().createSymbolicLink (makerFolder(), false));
+
+    PluginSettings settings;
+    EXPECT_EQ (settings.getBaseFolder(), elsewhere.get());
+    EXPECT_EQ (settings.getPresetsFolder(), elsewhere.get().getChildFile ("Presets/Tarnwell"));
+
+    settings.loadGlobalSettings();
+    settings.setGlobalValue ("VL-LHMouse", 1);
+    settings.saveGlobalSettings();
+    EXPECT_TRUE (elsewhere.get().getChildFile ("Settings/Velmora.vls").existsAsFile());
+}
+
+TEST (PluginSettings, APlainFileInPlaceOfAFolderIsLeftAlone)
+{
+    CleanMakerFolder clean;
+    makerFolder().getParentDirectory().createDirectory();
+    makerFolder().replaceWithText ("not a folder");
+
+    EXPECT_EQ (PluginSettings::ensureFolder (makerFolder()), makerFolder());
+    EXPECT_EQ (makerFolder().loadFileAsString(), "not a folder");
+
+    // Nothing can be stored, and nothing fails loudly: every key reads its default.
+    PluginSettings settings;
+    EXPECT_TRUE (settings.getGlobalBool ("VL-pn1", true));
+    EXPECT_FALSE (settings.saveProductSettings());
+    EXPECT_EQ (makerFolder().loadFileAsString(), "not a folder");
+}
