@@ -22,6 +22,15 @@ public:
         reparse point such as a junction. Looks at the entry itself, not at its target. */
     static bool isLink (const juce::File& file);
 
+    /** A text that names the folder itself rather than the path to it: two paths that lead to
+        one folder (through links, junctions or mounts) give the same text. An empty text when
+        the system cannot tell, for instance when the folder cannot be reached. */
+    static juce::String getFolderIdentity (const juce::File& folder);
+
+    /** Opens the folder in the system's file manager and returns at once; false when no file
+        manager could be started. The path is handed over as it is, never read by a shell. */
+    static bool openInFileManager (const juce::File& folder);
+
     SystemFolders() = delete;
 };
 
