@@ -38,6 +38,17 @@ bool SystemFolders::isLink (const juce::File& file)
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
 }
 
+juce::Array<SystemFolders::Entry> SystemFolders::listFolder (const juce::File& folder)
+{
+    // Names come from the system as UTF-16 and always make text here.
+    juce::Array<Entry> entries;
+
+    for (const auto& found : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
+        entries.add ({ found.getFile(), found.isDirectory(), true });
+
+    return entries;
+}
+
 juce::String SystemFolders::getFolderIdentity (const juce::File& folder)
 {
     const auto path = folder.getFullPathName();

@@ -28,6 +28,20 @@ namespace korvo
             });
         }
 
+        // The sub-folders, or the presets, directly in a folder, sorted. Listed through the
+        // system layer, which never hands over a name that is not valid text.
+        juce::Array<juce::File> childrenOf (const juce::File& folder, bool folders)
+        {
+            juce::Array<juce::File> children;
+
+            for (const auto& entry : SystemFolders::listFolder (folder))
+                if (entry.isFolder == folders && (folders || entry.file.getFileName().matchesWildcard ("*.vlp", true)))
+                    children.add (entry.file);
+
+            sortByName (children);
+            return children;
+        }
+
         juce::File followLinks (juce::File file)
         {
             for (int hop = 0; hop < maximumLinkHops && SystemFolders::isLink (file); ++hop)
@@ -49,8 +63,8 @@ namespace korvo
             return identity.isNotEmpty() ? identity : folder.getFullPathName();
         }
 
-        // A name whose bytes are not valid UTF-8 arrives with control characters (or the
-        // replacement character) where the bad bytes were.
+        // A name whose bytes are not valid text arrives with the replacement character where
+        // the bad bytes were; control characters cannot be drawn either.
         bool hasUnreadableCharacters (const juce::String& text)
         {
             for (auto c = text.getCharPointer(); ! c.isEmpty(); ++c)
@@ -255,15 +269,9 @@ namespace korvo
     {
         foldersBeingListed.add (identityOf (folder));
 
-        auto children = folder.findChildFiles (juce::File::findDirectories, false, "*");
-        sortByName (children);
-
-        for (const auto& child : children)
+        for (const auto& child : childrenOf (folder, true))
         {
             const auto shown = followLinks (child);
-
-            if (! shown.isDirectory())
-                continue;
 
             // A folder already open further up this branch is shown, but not listed again.
             juce::PopupMenu subMenu;
@@ -282,10 +290,7 @@ namespace korvo
 
     void ComboboxSubmenu::addPresetItems (juce::PopupMenu& target, const juce::File& folder)
     {
-        auto files = folder.findChildFiles (juce::File::findFiles, false, "*.vlp");
-        sortByName (files);
-
-        for (const auto& file : files)
+        for (const auto& file : childrenOf (folder, false))
         {
             const auto number = nextItemNumber++;
             const auto path = file.getFullPathName();
@@ -310,20 +315,22 @@ namespace korvo
         if (path.isEmpty())
             return {};
 
-        const auto name = juce::String ("\"") + displayNameOf (path) + "\"";
+        const auto check = SystemFiles::checkReadable (fileOfPath (path));
 
-        if (hasUnreadableCharacters (path.substring (path.lastIndexOfChar (juce::File::getSeparatorChar()) + 1))
-            || nameOfPath (path).isEmpty())
+        if (check.problem == SystemFiles::Problem::none)
+            return {};
+
+        const auto name = juce::String ("\"") + displayNameOf (path) + "\"";
+        const auto fileName = path.substring (path.lastIndexOfChar (juce::File::getSeparatorChar()) + 1);
+
+        if (fileName.isEmpty() || hasUnreadableCharacters (fileName))
             return name + " cannot be loaded: its file name holds characters that cannot be read here. "
                           "Rename the file in the presets folder and choose it again.";
 
-        const auto check = SystemFiles::checkReadable (fileOfPath (path));
         const auto because = check.systemText.isNotEmpty() ? " (" + check.systemText + ")." : juce::String (".");
 
         switch (check.problem)
         {
-            case SystemFiles::Problem::none:
-                return {};
             case SystemFiles::Problem::missing:
                 return name + " cannot be loaded: the file is no longer there. It may have been moved, "
                               "renamed or deleted since the list was made.";
@@ -331,6 +338,7 @@ namespace korvo
                 return name + " cannot be loaded: it is not a preset file.";
             case SystemFiles::Problem::denied:
                 return name + " cannot be loaded: you are not allowed to read the file" + because;
+            case SystemFiles::Problem::none:
             case SystemFiles::Problem::other:
                 break;
         }
