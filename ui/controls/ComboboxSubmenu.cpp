@@ -223,7 +223,6 @@ namespace korvo
         if (! namesAFile && text.isNotEmpty() && text != "Init" && currentItemNumber > 0)
             currentItemNumber = 0;
 
-        // Rebuilt first, so the ticks follow the number held before this call.
         if (rebuild)
             buildPresetMenu (false);
 
@@ -237,10 +236,26 @@ namespace korvo
         label.setText (displayNameOf (text), juce::dontSendNotification);
 
         if (namesAFile)
+        {
             currentItemNumber = presetPaths.indexOf (text) + 1;
+            // The list was ticked for the number held before; the tick goes where the name is
+            // (a saved preset, the preset of a newly opened window), not on another preset.
+            tickCurrentItem();
+        }
 
         if (! menuBuilt)
             buildPresetMenu (false);
+    }
+
+    void ComboboxSubmenu::tickCurrentItem()
+    {
+        for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
+        {
+            auto& item = it.getItem();
+
+            if (item.subMenu == nullptr && ! item.isSeparator && item.itemID != openFolderItem)
+                item.isTicked = item.itemID == currentItemNumber;
+        }
     }
 
     void ComboboxSubmenu::buildPresetMenu (bool deferred)

@@ -79,6 +79,7 @@ namespace korvo
     private:
         static void menuClosed (int result, ComboboxSubmenu* box);
         void addPresetItems (juce::PopupMenu& target, const juce::File& folder);
+        void tickCurrentItem();
         void openPresetsFolder();
         void reportIfUnloadable (const juce::String& path);
 

@@ -163,6 +163,24 @@ TEST_F (BrowserFixture, ShownNamesAndTheCurrentNumberFollowThePathExactly)
     EXPECT_EQ (box.getShownName(), "Cold");
 }
 
+TEST_F (BrowserFixture, TheTickStandsOnTheShownPresetWhenTheWindowOpensAndAfterASave)
+{
+    preset ("A.vlp");
+    const auto b = preset ("B.vlp");
+    preset ("C.vlp");
+
+    // The window's first call, with the processor's current preset.
+    box.showPresetName (b.getFullPathName(), true);
+    EXPECT_EQ (uitest::outline (box.getMenu()), "1 A\n2 B *\n3 C\n---\n99999 Open presets folder\n");
+
+    // The window's save action: the new file, then its name.
+    const auto saved = presetsFolder().getChildFile ("Z.vlp");
+    ASSERT_EQ (processor.savePreset (saved), "");
+    box.showPresetName (saved.getFullPathName(), true);
+    EXPECT_EQ (box.getShownName(), "Z");
+    EXPECT_EQ (uitest::outline (box.getMenu()), "1 A\n2 B\n3 C\n4 Z *\n---\n99999 Open presets folder\n");
+}
+
 TEST_F (BrowserFixture, NamesEndAtTheLastDotAfterTheFirstCharacter)
 {
     const auto folder = presetsFolder().getFullPathName() + juce::File::getSeparatorString();
