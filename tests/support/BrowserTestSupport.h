@@ -188,6 +188,7 @@ namespace browsertest
         BrowserFixture()
         {
             box.setSize (202, 25);
+            alertOfTheBox = box.showProblem;
             box.showProblem = [this] (const juce::String&, const juce::String& message) { problems.add (message); };
         }
 
@@ -208,5 +209,7 @@ namespace browsertest
         korvo::ComboboxSubmenu box;
         WindowStandIn window { processor, box };
         juce::StringArray problems;
+        // What the box does with a problem when nobody listens in: an alert over it.
+        std::function<void (const juce::String&, const juce::String&)> alertOfTheBox;
     };
 }

@@ -17,7 +17,8 @@ namespace uitest
         void moveTo (juce::Point<int> screenPosition);
         // Moves there, presses and releases the left button, letting the program see each step.
         void click (juce::Point<int> screenPosition);
-        juce::Image grab (juce::Rectangle<int> screenArea);
+        // What the screen shows in that area (the part of it that is on the screen).
+        juce::Image grab (juce::Rectangle<int> area);
 
     private:
         void* display = nullptr;

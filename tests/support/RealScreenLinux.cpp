@@ -49,10 +49,17 @@ namespace uitest
         pumpFor (150);
     }
 
-    juce::Image RealScreen::grab (juce::Rectangle<int> screenArea)
+    juce::Image RealScreen::grab (juce::Rectangle<int> area)
     {
         auto* x = asDisplay (display);
         XSync (x, False);
+
+        // Only what is on the screen can be grabbed.
+        const auto screenArea = area.getIntersection ({ DisplayWidth (x, DefaultScreen (x)), DisplayHeight (x, DefaultScreen (x)) });
+
+        if (screenArea.isEmpty())
+            return {};
+
         auto* image = XGetImage (x, DefaultRootWindow (x), screenArea.getX(), screenArea.getY(),
                                  (unsigned int) screenArea.getWidth(), (unsigned int) screenArea.getHeight(), AllPlanes, ZPixmap);
 

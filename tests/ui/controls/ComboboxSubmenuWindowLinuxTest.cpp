@@ -133,3 +133,51 @@ TEST_F (BrowserFixture, InARealWindowTheRealPointerOpensTheMenuAndChoosesAtEvery
         EXPECT_EQ (box.getShownName(), "Warm Pad");
     }
 }
+
+TEST_F (BrowserFixture, InARealWindowAPresetThatCannotBeLoadedIsExplainedInAnAlert)
+{
+    uitest::RealScreen screen;
+
+    if (! uitest::hasDisplay() || ! screen.isOpen())
+        GTEST_SKIP() << "a real window needs a screen";
+
+    preset ("Bright.vlp", 0.85f);
+    const auto gone = preset ("Gone Tomorrow.vlp", 0.4f);
+    box.showProblem = alertOfTheBox;
+    box.showPresetName ("", true);
+    gone.deleteFile();
+
+    RealWindow real (box, *processor.lookAndFeel, 1.0f);
+
+    screen.click (real.screenCentreOf (box));
+    ASSERT_TRUE (uitest::pumpUntil ([&] { return real.menu() != nullptr; }, 3000));
+    screen.click (real.screenCentreOf (*real.menu()->getChildComponent (1)));
+
+    auto findAlert = [] () -> juce::AlertWindow*
+    {
+        for (int i = juce::Desktop::getInstance().getNumComponents(); --i >= 0;)
+            if (auto* alert = dynamic_cast<juce::AlertWindow*> (juce::Desktop::getInstance().getComponent (i)))
+                return alert;
+
+        return nullptr;
+    };
+
+    ASSERT_TRUE (uitest::pumpUntil ([&] { return findAlert() != nullptr; }, 3000));
+    auto* alert = findAlert();
+    EXPECT_EQ (alert->getName(), "Preset not loaded");
+    EXPECT_EQ (alert->getNumButtons(), 1);
+    uitest::pumpFor (300);
+    browsertest::saveScreenshot (screen.grab (real.frame.getScreenBounds().getUnion (alert->getScreenBounds()).expanded (10)),
+                                 "browser-problem-1x.png");
+    EXPECT_NEAR (processor.mix->getValue(), 1.0f, 1e-6f) << "nothing was loaded";
+
+    // Its button closes it.
+    juce::Button* ok = nullptr;
+    for (auto* child : alert->getChildren())
+        if (auto* button = dynamic_cast<juce::Button*> (child))
+            ok = button;
+
+    ASSERT_NE (ok, nullptr);
+    screen.click (real.screenCentreOf (*ok));
+    EXPECT_TRUE (uitest::pumpUntil ([&] { return findAlert() == nullptr; }, 3000));
+}
