@@ -366,35 +366,30 @@ TEST_F (BrowserFixture, TheMenuFollowsTheLookAndFeelOfTheBoxOrItsParents)
     preset ("A.vlp");
     box.showPresetName ("", true);
 
-    // Given to the box itself.
+    // Opens the menu, and tells which look and feel it took (none when it did not open
+    // inside the parent, as only the window's look and feel has it).
+    auto lookAndFeelOfMenuIn = [&] (juce::Component& parent) -> juce::LookAndFeel*
     {
-        juce::Component parent;
-        parent.setSize (300, 200);
-        parent.addAndMakeVisible (box);
-        box.applyLookAndFeel (processor.lookAndFeel.get());
         box.mouseDown (browsertest::pressOn (box));
         auto* menu = browsertest::findMenuWindowIn (parent);
-        ASSERT_NE (menu, nullptr) << "the window's look and feel opens menus inside the parent";
-        EXPECT_EQ (&menu->getLookAndFeel(), processor.lookAndFeel.get());
+        auto* taken = menu != nullptr ? &menu->getLookAndFeel() : nullptr;
         juce::PopupMenu::dismissAllActiveMenus();
         uitest::pumpUntil ([&] { return browsertest::findMenuWindowIn (parent) == nullptr; }, 3000);
-        parent.removeChildComponent (&box);
-        box.applyLookAndFeel (nullptr);
-    }
+        return taken;
+    };
+
+    juce::Component parent;
+    parent.setSize (300, 200);
+    parent.addAndMakeVisible (box);
+
+    // Given to the box itself.
+    box.applyLookAndFeel (processor.lookAndFeel.get());
+    EXPECT_EQ (lookAndFeelOfMenuIn (parent), processor.lookAndFeel.get());
+    box.applyLookAndFeel (nullptr);
 
     // Inherited from a parent that gets it later.
-    {
-        juce::Component parent;
-        parent.setSize (300, 200);
-        parent.addAndMakeVisible (box);
-        parent.setLookAndFeel (processor.lookAndFeel.get());
-        box.mouseDown (browsertest::pressOn (box));
-        auto* menu = browsertest::findMenuWindowIn (parent);
-        ASSERT_NE (menu, nullptr);
-        EXPECT_EQ (&menu->getLookAndFeel(), processor.lookAndFeel.get());
-        juce::PopupMenu::dismissAllActiveMenus();
-        uitest::pumpUntil ([&] { return browsertest::findMenuWindowIn (parent) == nullptr; }, 3000);
-        parent.removeChildComponent (&box);
-        parent.setLookAndFeel (nullptr);
-    }
+    parent.setLookAndFeel (processor.lookAndFeel.get());
+    EXPECT_EQ (lookAndFeelOfMenuIn (parent), processor.lookAndFeel.get());
+    parent.setLookAndFeel (nullptr);
+    parent.removeChildComponent (&box);
 }
