@@ -145,7 +145,7 @@ TEST_F (BrowserFixture, ShownNamesAndTheCurrentNumberFollowThePathExactly)
         { warm.getFullPathName(), "Warm", 2 },
         { warm.getFullPathName().toUpperCase(), "WARM", 0 },                 // paths match with their case
         { presetsFolder().getFullPathName(), "Tarnwell", 0 },                // a folder names no preset
-        { "relative\\from another system.vlp", "relative\\from another system", 0 },
+        { "Presets/from another system.vlp", "from another system", 0 },     // not a full path
         { "", "", 0 },
     };
 
