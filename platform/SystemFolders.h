@@ -28,15 +28,13 @@ public:
         juce::File file;
         /** A folder, or a link that leads to one. */
         bool isFolder = false;
-        /** False when the name is not text on this system (on Linux: bytes that are not UTF-8).
-            The file then shows the replacement character U+FFFD for each bad byte, so it can be
-            shown, but it names nothing that can be opened. */
-        bool nameIsText = true;
     };
 
     /** What the folder holds, not recursive, without the entries made only of dots (".", "..").
         Nothing when the folder cannot be listed. Every name is valid text, whatever the disk
-        holds. */
+        holds: a name that is not (on Linux, bytes that are not UTF-8) shows the replacement
+        character U+FFFD for each bad byte, so it can be shown, but it names nothing that can
+        be opened. */
     static juce::Array<Entry> listFolder (const juce::File& folder);
 
     /** A text that names the folder itself rather than the path to it: two paths that lead to

@@ -167,12 +167,11 @@ namespace
     // The name as UTF-8 text, each byte that is no part of a well-formed sequence replaced by
     // U+FFFD. JUCE's strings take such bytes as they come and then step over them unevenly,
     // even past the end of the text.
-    std::string toText (const char* name, bool& wasText)
+    std::string toText (const char* name)
     {
         const auto* bytes = reinterpret_cast<const unsigned char*> (name);
         const auto size = std::strlen (name);
         std::string text;
-        wasText = true;
 
         for (size_t i = 0; i < size;)
         {
@@ -184,7 +183,6 @@ namespace
             else
             {
                 text.append ("\xef\xbf\xbd");
-                wasText = false;
                 ++i;
             }
         }
@@ -217,7 +215,7 @@ juce::Array<SystemFolders::Entry> SystemFolders::listFolder (const juce::File& f
             continue;
 
         Entry entry;
-        const auto name = toText (item->d_name, entry.nameIsText);
+        const auto name = toText (item->d_name);
         entry.file = juce::File (juce::String::fromUTF8 ((parent + name).c_str()));
 
         // Asked of the real name, and through links, as listing a folder does.

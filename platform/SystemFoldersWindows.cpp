@@ -38,7 +38,7 @@ juce::Array<SystemFolders::Entry> SystemFolders::listFolder (const juce::File& f
     juce::Array<Entry> entries;
 
     for (const auto& found : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
-        entries.add ({ found.getFile(), found.isDirectory(), true });
+        entries.add ({ found.getFile(), found.isDirectory() });
 
     return entries;
 }
