@@ -22,6 +22,30 @@ public:
         reparse point such as a junction. Looks at the entry itself, not at its target. */
     static bool isLink (const juce::File& file);
 
+    /** One entry of a folder. */
+    struct Entry
+    {
+        juce::File file;
+        /** A folder, or a link that leads to one. */
+        bool isFolder = false;
+    };
+
+    /** What the folder holds, not recursive, without the entries made only of dots (".", "..").
+        Nothing when the folder cannot be listed. Every name is valid text, whatever the disk
+        holds: a name that is not (on Linux, bytes that are not UTF-8) shows the replacement
+        character U+FFFD for each bad byte, so it can be shown, but it names nothing that can
+        be opened. */
+    static juce::Array<Entry> listFolder (const juce::File& folder);
+
+    /** A text that names the folder itself rather than the path to it: two paths that lead to
+        one folder (through links, junctions or mounts) give the same text. An empty text when
+        the system cannot tell, for instance when the folder cannot be reached. */
+    static juce::String getFolderIdentity (const juce::File& folder);
+
+    /** Opens the folder in the system's file manager and returns at once; false when no file
+        manager could be started. The path is handed over as it is, never read by a shell. */
+    static bool openInFileManager (const juce::File& folder);
+
     SystemFolders() = delete;
 };
 

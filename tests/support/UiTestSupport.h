@@ -27,6 +27,20 @@ namespace uitest
         return true;
     }
 
+    // Popup menus and real windows need a screen to place themselves on (the test command
+    // starts a virtual one).
+    inline bool hasDisplay()
+    {
+        return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
+    }
+
+    // Runs the message loop for a while, for what must not happen in that time.
+    inline void pumpFor (int milliseconds)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+        pumpUntil ([end] { return juce::Time::getMillisecondCounter() >= end; }, milliseconds + 1000);
+    }
+
     // Paints a component into an image without a display.
     inline juce::Image snapshot (juce::Component& component)
     {

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace korvo
+{
+
+/** What the plug-in asks the operating system about single files. Each system has its own
+    source file. */
+class SystemFiles
+{
+public:
+    enum class Problem
+    {
+        none,       // a plain file that this process may open for reading
+        missing,    // nothing stands at the path (or a folder on the way is missing)
+        notAFile,   // a folder, a device, a pipe or anything else that is not a plain file
+        denied,     // the file or a folder on the way may not be read
+        other       // any other refusal; the system's text says which
+    };
+
+    struct ReadCheck
+    {
+        Problem problem = Problem::none;
+        juce::String systemText;    // the system's own words for the refusal, when it gave any
+    };
+
+    /** Whether the file could be opened for reading now. Reads nothing from it, and never
+        opens anything but a plain file, so a pipe or a device is neither blocked on nor
+        disturbed. */
+    static ReadCheck checkReadable (const juce::File& file);
+
+    SystemFiles() = delete;
+};
+
+} // namespace korvo

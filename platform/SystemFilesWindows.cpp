@@ -1,0 +1,79 @@
+#include "platform/SystemFiles.h"
+
+#include "platform/WindowsHeaders.h"
+
+namespace korvo
+{
+
+namespace
+{
+    juce::String systemTextFor (DWORD error)
+    {
+        WCHAR* text = nullptr;
+        const auto length = FormatMessageW (FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                            nullptr, error, 0, reinterpret_cast<LPWSTR> (&text), 0, nullptr);
+        juce::String result;
+
+        if (length > 0 && text != nullptr)
+            result = juce::String (text, static_cast<size_t> (length)).trim();
+
+        if (text != nullptr)
+            LocalFree (text);
+
+        return result;
+    }
+
+    SystemFiles::ReadCheck refusal (DWORD error)
+    {
+        SystemFiles::ReadCheck check;
+        check.systemText = systemTextFor (error);
+
+        switch (error)
+        {
+            case ERROR_FILE_NOT_FOUND:
+            case ERROR_PATH_NOT_FOUND:
+            case ERROR_INVALID_NAME:
+            case ERROR_BAD_NETPATH:     check.problem = SystemFiles::Problem::missing; break;
+            case ERROR_ACCESS_DENIED:
+            case ERROR_SHARING_VIOLATION:
+            case ERROR_LOCK_VIOLATION:  check.problem = SystemFiles::Problem::denied; break;
+            default:                    check.problem = SystemFiles::Problem::other; break;
+        }
+
+        return check;
+    }
+}
+
+SystemFiles::ReadCheck SystemFiles::checkReadable (const juce::File& file)
+{
+    const auto path = file.getFullPathName();
+
+    if (path.isEmpty())
+        return refusal (ERROR_FILE_NOT_FOUND);
+
+    // Looked at before it is opened: a device must not be opened by accident.
+    const auto attributes = GetFileAttributesW (path.toWideCharPointer());
+
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return refusal (GetLastError());
+
+    if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0)
+        return { Problem::notAFile, {} };
+
+    const auto handle = CreateFileW (path.toWideCharPointer(), GENERIC_READ,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+
+    if (handle == INVALID_HANDLE_VALUE)
+        return refusal (GetLastError());
+
+    const auto type = GetFileType (handle);
+    CloseHandle (handle);
+
+    if (type != FILE_TYPE_DISK)
+        return { Problem::notAFile, {} };
+
+    return {};
+}
+
+} // namespace korvo

@@ -1,0 +1,183 @@
+// The preset browser in a real window on the (virtual) screen, clicked with the real pointer at
+// the editor's three scales, and photographed for people to look at.
+
+#include "ui/controls/ComboboxSubmenu.h"
+
+#include "support/BrowserTestSupport.h"
+#include "support/RealScreen.h"
+
+#include <gtest/gtest.h>
+
+using browsertest::BrowserFixture;
+using browsertest::presetsFolder;
+
+namespace
+{
+    // A piece of the plug-in window around the preset box, drawn at the editor's scale: the
+    // top bar's dark panel and room below it for the menu.
+    class TopBarPiece : public juce::Component
+    {
+    public:
+        static constexpr int designWidth = 620, designHeight = 330;
+
+        void paint (juce::Graphics& g) override
+        {
+            g.fillAll (juce::Colour (0xff2c2c2d));
+            g.setColour (juce::Colour (0xff232323));
+            g.fillRoundedRectangle (juce::Rectangle<float> (178.0f, 8.0f, 322.0f, 29.0f), 3.0f);
+            g.setColour (juce::Colour (0xff0a0a0b));
+            g.drawRoundedRectangle (juce::Rectangle<float> (178.5f, 8.5f, 321.0f, 28.0f), 3.0f, 1.0f);
+        }
+    };
+
+    class RealWindow
+    {
+    public:
+        RealWindow (korvo::ComboboxSubmenu& b, juce::LookAndFeel& lookAndFeel, float s) : box (b), scale (s)
+        {
+            piece.setSize (TopBarPiece::designWidth, TopBarPiece::designHeight);
+            piece.addAndMakeVisible (box);
+            box.setBounds (201, 9, 202, 25);
+            piece.setTransform (juce::AffineTransform::scale (scale));
+            frame.addAndMakeVisible (piece);
+            frame.setSize (juce::roundToInt (TopBarPiece::designWidth * scale), juce::roundToInt (TopBarPiece::designHeight * scale));
+            frame.setLookAndFeel (&lookAndFeel);
+            frame.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
+            frame.setTopLeftPosition (60, 60);
+            frame.setVisible (true);
+            uitest::pumpUntil ([&] { return frame.isShowing(); }, 5000);
+            uitest::pumpFor (400);
+        }
+
+        ~RealWindow()
+        {
+            juce::PopupMenu::dismissAllActiveMenus();
+            uitest::pumpFor (100);
+            frame.setLookAndFeel (nullptr);
+            piece.removeChildComponent (&box);
+            frame.removeFromDesktop();
+        }
+
+        juce::Point<int> screenCentreOf (juce::Component& c) const { return c.getScreenBounds().getCentre(); }
+
+        juce::Component* menu (bool deepest = false) { return browsertest::findMenuWindowIn (piece, deepest); }
+
+        korvo::ComboboxSubmenu& box;
+        float scale;
+        juce::Component frame;
+        TopBarPiece piece;
+    };
+
+    juce::String scaleName (float scale) { return juce::String (scale, 1).replace (".0", "") + "x"; }
+}
+
+TEST_F (BrowserFixture, InARealWindowTheRealPointerOpensTheMenuAndChoosesAtEveryScale)
+{
+    uitest::RealScreen screen;
+
+    if (! uitest::hasDisplay() || ! screen.isOpen())
+        GTEST_SKIP() << "a real window needs a screen";
+
+    preset ("Bass/Deep.vlp", 0.15f);
+    preset ("Bass/Sub.vlp", 0.2f);
+    preset ("Bass/Dusty Old Tape/Hiss.vlp", 0.25f);
+    preset ("Keys/Organ.vlp", 0.3f);
+    preset ("Bright.vlp", 0.85f);
+    preset ("Warm Pad.vlp", 0.4f);
+    presetsFolder().getChildFile ("Empty").createDirectory();
+    box.showPresetName (presetsFolder().getChildFile ("Warm Pad.vlp").getFullPathName(), true);
+    int loads = 0;
+
+    for (const float scale : { 1.0f, 0.5f, 2.0f })
+    {
+        SCOPED_TRACE (scaleName (scale));
+        RealWindow real (box, *processor.lookAndFeel, scale);
+        const auto bounds = real.frame.getScreenBounds();
+        browsertest::saveScreenshot (screen.grab (bounds), "browser-closed-" + scaleName (scale) + ".png");
+
+        screen.click (real.screenCentreOf (box));
+        ASSERT_TRUE (uitest::pumpUntil ([&] { return real.menu() != nullptr; }, 3000));
+        auto* menu = real.menu();
+
+        // Items stand 24 high at the window's own scale, and the menu is at least as wide as the box.
+        auto* bass = menu->getChildComponent (0);
+        EXPECT_NEAR (bass->getScreenBounds().getHeight(), 24.0f * scale, 1.0f);
+        EXPECT_GE (menu->getScreenBounds().getWidth(), box.getScreenBounds().getWidth() - 1);
+
+        browsertest::saveScreenshot (screen.grab (bounds), "browser-menu-" + scaleName (scale) + ".png");
+
+        // Rest on "Bass" until its sub-menu opens, then click "Sub" in it.
+        screen.moveTo (real.screenCentreOf (*bass));
+        ASSERT_TRUE (uitest::pumpUntil ([&] { return real.menu (true) != menu; }, 3000));
+        auto* subMenu = real.menu (true);
+        uitest::pumpFor (200);
+        browsertest::saveScreenshot (screen.grab (bounds), "browser-submenu-" + scaleName (scale) + ".png");
+
+        // In "Bass": the folder "Dusty Old Tape" first, then "Deep", then "Sub".
+        auto* sub = subMenu->getChildComponent (2);
+        screen.moveTo ({ subMenu->getScreenBounds().getX() + 10, real.screenCentreOf (*bass).y });
+        screen.click (real.screenCentreOf (*sub));
+
+        ASSERT_TRUE (real.menu() == nullptr || uitest::pumpUntil ([&] { return real.menu() == nullptr; }, 3000));
+        ASSERT_TRUE (window.waitForLoads (++loads)) << "the click on \"Sub\" chose it";
+        EXPECT_EQ (box.getShownName(), "Sub");
+        EXPECT_NEAR (processor.mix->getValue(), 0.2f, 1e-6f);
+
+        // Back to "Warm Pad" for the next scale, through the window's own step back.
+        for (int step = 0; step < 3; ++step)
+        {
+            window.selectPreviousPreset();
+            ASSERT_TRUE (window.waitForLoads (++loads));
+        }
+
+        EXPECT_EQ (box.getShownName(), "Warm Pad");
+    }
+}
+
+TEST_F (BrowserFixture, InARealWindowAPresetThatCannotBeLoadedIsExplainedInAnAlert)
+{
+    uitest::RealScreen screen;
+
+    if (! uitest::hasDisplay() || ! screen.isOpen())
+        GTEST_SKIP() << "a real window needs a screen";
+
+    preset ("Bright.vlp", 0.85f);
+    const auto gone = preset ("Gone Tomorrow.vlp", 0.4f);
+    box.showProblem = alertOfTheBox;
+    box.showPresetName ("", true);
+    gone.deleteFile();
+
+    RealWindow real (box, *processor.lookAndFeel, 1.0f);
+
+    screen.click (real.screenCentreOf (box));
+    ASSERT_TRUE (uitest::pumpUntil ([&] { return real.menu() != nullptr; }, 3000));
+    screen.click (real.screenCentreOf (*real.menu()->getChildComponent (1)));
+
+    auto findAlert = [] () -> juce::AlertWindow*
+    {
+        for (int i = juce::Desktop::getInstance().getNumComponents(); --i >= 0;)
+            if (auto* alert = dynamic_cast<juce::AlertWindow*> (juce::Desktop::getInstance().getComponent (i)))
+                return alert;
+
+        return nullptr;
+    };
+
+    ASSERT_TRUE (uitest::pumpUntil ([&] { return findAlert() != nullptr; }, 3000));
+    auto* alert = findAlert();
+    EXPECT_EQ (alert->getName(), "Preset not loaded");
+    EXPECT_EQ (alert->getNumButtons(), 1);
+    uitest::pumpFor (300);
+    browsertest::saveScreenshot (screen.grab (real.frame.getScreenBounds().getUnion (alert->getScreenBounds()).expanded (10)),
+                                 "browser-problem-1x.png");
+    EXPECT_NEAR (processor.mix->getValue(), 1.0f, 1e-6f) << "nothing was loaded";
+
+    // Its button closes it.
+    juce::Button* ok = nullptr;
+    for (auto* child : alert->getChildren())
+        if (auto* button = dynamic_cast<juce::Button*> (child))
+            ok = button;
+
+    ASSERT_NE (ok, nullptr);
+    screen.click (real.screenCentreOf (*ok));
+    EXPECT_TRUE (uitest::pumpUntil ([&] { return findAlert() == nullptr; }, 3000));
+}
