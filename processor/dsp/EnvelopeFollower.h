@@ -23,6 +23,25 @@ public:
         return (float) envelope * a;
     }
 
+    /** A state that a broken input left infinite or NaN starts again from silence. */
+    void clearNonFiniteState() noexcept
+    {
+        if (! std::isfinite (envelope))
+            envelope = 0.0;
+    }
+
+    /** The follower's state: the level it has followed the input to. */
+    double getLevel() const noexcept { return envelope; }
+    double getAttackMs() const noexcept { return attackMs; }
+    double getReleaseMs() const noexcept { return releaseMs; }
+    double getAttackCoefficient() const noexcept { return attackCoefficient; }
+    double getReleaseCoefficient() const noexcept { return releaseCoefficient; }
+    double getSampleRate() const noexcept { return sampleRate; }
+    const korvo::LinearSmoother& getAmount() const noexcept { return amount; }
+
+private:
+    static double coefficientFor (int rate, double ms) noexcept;
+
     double envelope = 0.0;
     double attackCoefficient = 0.0;
     double releaseCoefficient = 0.0;
@@ -30,7 +49,4 @@ public:
     double releaseMs = 10.0;
     double sampleRate = 44100.0;
     korvo::LinearSmoother amount;
-
-private:
-    static double coefficientFor (int rate, double ms) noexcept;
 };

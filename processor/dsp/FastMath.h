@@ -1,13 +1,13 @@
 #pragma once
 
-#include "processor/dsp/LanePair.h"
+#include "processor/dsp/Simd.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
 
-namespace lanepair
+namespace simd
 {
 // The same helpers for plain scalars, so that one template serves a lane pair and a scalar.
 inline double widen (float f) noexcept { return (double) f; }
@@ -41,7 +41,7 @@ inline D constant (double c) noexcept
     else
         return splat (c);
 }
-} // namespace lanepair
+} // namespace simd
 
 /** Inline double-precision tangent, exponential and a single-precision tanh for the band
     filter's per-sample work, accurate to a few units in the last place of a double, far below
@@ -53,7 +53,7 @@ struct FastMath
     template <typename D>
     static D tanOf (D x) noexcept
     {
-        using namespace lanepair;
+        using namespace simd;
         const auto k = [] (double c) { return constant<D> (c); };
 
         // Fold onto [-pi/4, pi/4] around 0 or pi/2; the folded value is formed alongside, so the
@@ -80,7 +80,7 @@ struct FastMath
     template <typename D>
     static D tanSmallOf (D x) noexcept
     {
-        const auto k = [] (double c) { return lanepair::constant<D> (c); };
+        const auto k = [] (double c) { return simd::constant<D> (c); };
 
         const D z = x * x;
         const D z2 = z * z;
@@ -97,7 +97,7 @@ struct FastMath
     template <typename D>
     static D tanhSmallOf (D x) noexcept
     {
-        const auto k = [] (double c) { return lanepair::constant<D> (c); };
+        const auto k = [] (double c) { return simd::constant<D> (c); };
 
         const D z = x * x;
         const D z2 = z * z;
@@ -114,7 +114,7 @@ struct FastMath
     template <typename D, typename F>
     static F tanh32QuickOf (F x) noexcept
     {
-        using namespace lanepair;
+        using namespace simd;
         const D d = widen (x);
         const D t = tanhSmallOf (d);
         const D spread = t * constant<D> (0x1p-34);
@@ -130,7 +130,7 @@ struct FastMath
     template <typename D>
     static void expParts (D x, D& scale, D& p, D& q) noexcept
     {
-        using namespace lanepair;
+        using namespace simd;
         const auto k = [] (double c) { return constant<D> (c); };
 
         const D shiftedN = k (1.4426950408889634073599) * x + k (6755399441055744.0); // rounds n to an integer
@@ -147,7 +147,7 @@ struct FastMath
     template <typename D, typename F>
     static F tanh32Of (F x) noexcept
     {
-        using namespace lanepair;
+        using namespace simd;
         const auto k = [] (double c) { return constant<D> (c); };
 
         const D d = widen (x);
@@ -232,9 +232,9 @@ struct FastMath
 
     /** erf32 of two values side by side: each lane computes what erf32 computes for it, step for
         step, and the tail is only worked out when a lane needs it. */
-    static lanepair::Floats erf32Pair (lanepair::Floats x) noexcept
+    static simd::Floats erf32Pair (simd::Floats x) noexcept
     {
-        using namespace lanepair;
+        using namespace simd;
         using D = Doubles;
         const auto k = [] (double c) { return splat (c); };
 

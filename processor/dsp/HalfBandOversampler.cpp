@@ -1,6 +1,6 @@
 #include "processor/dsp/HalfBandOversampler.h"
 
-#include "processor/dsp/LanePair.h"
+#include "processor/dsp/Simd.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,124 +8,11 @@
 
 namespace
 {
-/* Four lanes worked on together. A stage's two allpass paths take one pair of lanes each: lanes 0
-   and 1 carry the direct path of the left and right channel, lanes 2 and 3 the delayed path. Every
-   operation is the plain IEEE operation on each lane, so each lane computes exactly what one
-   channel of one path computes in scalar code with the same steps. */
-#if TARNWELL_LANE_PAIR_SSE2
-
-struct Quad { __m128 v; };
-
-inline Quad operator+ (Quad a, Quad b) noexcept { return { _mm_add_ps (a.v, b.v) }; }
-inline Quad operator- (Quad a, Quad b) noexcept { return { _mm_sub_ps (a.v, b.v) }; }
-inline Quad operator* (Quad a, Quad b) noexcept { return { _mm_mul_ps (a.v, b.v) }; }
-inline Quad splat (float x) noexcept { return { _mm_set1_ps (x) }; }
-inline Quad load (const float* p) noexcept { return { _mm_loadu_ps (p) }; }
-inline Quad loadAligned (const float* p) noexcept { return { _mm_load_ps (p) }; }
-inline void store (float* p, Quad q) noexcept { _mm_storeu_ps (p, q.v); }
-
-inline __m128 loadTwo (const float* p) noexcept { return _mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (p)); }
-
-/** (l[0], r[0], l[0], r[0]) */
-inline Quad twice (const float* l, const float* r) noexcept
-{
-    const auto lr = _mm_unpacklo_ps (_mm_load_ss (l), _mm_load_ss (r));
-    return { _mm_movelh_ps (lr, lr) };
-}
-
-/** (p[0], p[1], p[0], p[1]) */
-inline Quad pairTwice (const float* p) noexcept
-{
-    const auto pair = loadTwo (p);
-    return { _mm_movelh_ps (pair, pair) };
-}
-
-/** (l[0], r[0], l[1], r[1]) */
-inline Quad zip (const float* l, const float* r) noexcept { return { _mm_unpacklo_ps (loadTwo (l), loadTwo (r)) }; }
-
-/** (l[0], r[0], unused, unused) */
-inline Quad lanes01 (const float* l, const float* r) noexcept { return { _mm_unpacklo_ps (_mm_load_ss (l), _mm_load_ss (r)) }; }
-
-/** Lanes 0 and 2 to l[0] and l[1], lanes 1 and 3 to r[0] and r[1]. */
-inline void unzip (float* l, float* r, Quad q) noexcept
-{
-    const auto s = _mm_shuffle_ps (q.v, q.v, _MM_SHUFFLE (3, 1, 2, 0));
-    _mm_storel_pi (reinterpret_cast<__m64*> (l), s);
-    _mm_storeh_pi (reinterpret_cast<__m64*> (r), s);
-}
-
-/** Lanes 0 and 1 to p[0] and p[1]. */
-inline void storeTwo (float* p, Quad q) noexcept { _mm_storel_pi (reinterpret_cast<__m64*> (p), q.v); }
-
-/** Lane 0 to l[0], lane 1 to r[0]. */
-inline void storeLanes01 (float* l, float* r, Quad q) noexcept
-{
-    _mm_store_ss (l, q.v);
-    _mm_store_ss (r, _mm_shuffle_ps (q.v, q.v, _MM_SHUFFLE (1, 1, 1, 1)));
-}
-
-/** Lanes 0 and 1 of low, lanes 2 and 3 of high. */
-inline Quad lowAndHigh (Quad low, Quad high) noexcept { return { _mm_shuffle_ps (low.v, high.v, _MM_SHUFFLE (3, 2, 1, 0)) }; }
-
-/** (q[0], q[1], q[0], q[1]) */
-inline Quad lowTwice (Quad q) noexcept { return { _mm_movelh_ps (q.v, q.v) }; }
-
-/** (q[2], q[3], q[2], q[3]) */
-inline Quad highTwice (Quad q) noexcept { return { _mm_movehl_ps (q.v, q.v) }; }
-
-/** (a[0], a[1], b[0], b[1]) */
-inline Quad lowHalves (Quad a, Quad b) noexcept { return { _mm_movelh_ps (a.v, b.v) }; }
-
-/** Lanes 0 and 2 of fresh, lanes 1 and 3 (the right channel) of old. */
-inline Quad keepingRight (Quad fresh, Quad old) noexcept
-{
-    const auto evenOdd = _mm_shuffle_ps (fresh.v, old.v, _MM_SHUFFLE (3, 1, 2, 0));
-    return { _mm_shuffle_ps (evenOdd, evenOdd, _MM_SHUFFLE (3, 1, 2, 0)) };
-}
-
-/** JUCE's flush of tiny states: anything not beyond +-1e-8, NaN included, becomes +0. */
-inline Quad snapToZero (Quad q) noexcept
-{
-    const auto beyond = _mm_or_ps (_mm_cmplt_ps (q.v, _mm_set1_ps (-1.0e-8f)), _mm_cmpgt_ps (q.v, _mm_set1_ps (1.0e-8f)));
-    return { _mm_and_ps (beyond, q.v) };
-}
-
-#else
-
-struct Quad { float v[4]; };
-
-#define TARNWELL_QUAD_OP(op) \
-    inline Quad operator op (Quad a, Quad b) noexcept { return { { a.v[0] op b.v[0], a.v[1] op b.v[1], a.v[2] op b.v[2], a.v[3] op b.v[3] } }; }
-TARNWELL_QUAD_OP (+) TARNWELL_QUAD_OP (-) TARNWELL_QUAD_OP (*)
-#undef TARNWELL_QUAD_OP
-
-inline Quad splat (float x) noexcept { return { { x, x, x, x } }; }
-inline Quad load (const float* p) noexcept { return { { p[0], p[1], p[2], p[3] } }; }
-inline Quad loadAligned (const float* p) noexcept { return load (p); }
-inline void store (float* p, Quad q) noexcept { std::copy (q.v, q.v + 4, p); }
-inline Quad twice (const float* l, const float* r) noexcept { return { { *l, *r, *l, *r } }; }
-inline Quad pairTwice (const float* p) noexcept { return { { p[0], p[1], p[0], p[1] } }; }
-inline Quad zip (const float* l, const float* r) noexcept { return { { l[0], r[0], l[1], r[1] } }; }
-inline Quad lanes01 (const float* l, const float* r) noexcept { return { { *l, *r, 0.0f, 0.0f } }; }
-inline void unzip (float* l, float* r, Quad q) noexcept { l[0] = q.v[0]; l[1] = q.v[2]; r[0] = q.v[1]; r[1] = q.v[3]; }
-inline void storeTwo (float* p, Quad q) noexcept { p[0] = q.v[0]; p[1] = q.v[1]; }
-inline void storeLanes01 (float* l, float* r, Quad q) noexcept { *l = q.v[0]; *r = q.v[1]; }
-inline Quad lowAndHigh (Quad low, Quad high) noexcept { return { { low.v[0], low.v[1], high.v[2], high.v[3] } }; }
-inline Quad lowTwice (Quad q) noexcept { return { { q.v[0], q.v[1], q.v[0], q.v[1] } }; }
-inline Quad highTwice (Quad q) noexcept { return { { q.v[2], q.v[3], q.v[2], q.v[3] } }; }
-inline Quad lowHalves (Quad a, Quad b) noexcept { return { { a.v[0], a.v[1], b.v[0], b.v[1] } }; }
-inline Quad keepingRight (Quad fresh, Quad old) noexcept { return { { fresh.v[0], old.v[1], fresh.v[2], old.v[3] } }; }
-
-inline Quad snapToZero (Quad q) noexcept
-{
-    for (auto& x : q.v)
-        if (! (x < -1.0e-8f || x > 1.0e-8f))
-            x = 0.0f;
-
-    return q;
-}
-
-#endif
+/* A stage's two allpass paths take one pair of lanes each: lanes 0 and 1 carry the direct path of
+   the left and right channel, lanes 2 and 3 the delayed path, so each lane computes exactly what
+   one channel of one path computes in scalar code with the same steps. */
+using Quad = simd::Floats;
+using namespace simd;
 
 inline void saveState (float* state, Quad fresh, bool keepRight) noexcept
 {
@@ -179,7 +66,7 @@ struct Sections
 
     void load (const float* states) noexcept
     {
-        state = ::load (states);
+        state = simd::load (states);
         rest.load (states + 4);
     }
 

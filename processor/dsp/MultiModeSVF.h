@@ -24,6 +24,7 @@ public:
 
     void prepare (double newSampleRate) noexcept;
     void setCutoffAndQ (float newCutoff, float newQ) noexcept;
+    void setMode (int newMode) noexcept { mode = newMode; }
     void reset() noexcept;
 
     float processSample (int channel, float x) noexcept
@@ -41,6 +42,32 @@ public:
         }
     }
 
+    /** What the state-variable step works with, as the cutoff, q and rate last set give them. */
+    struct Coefficients
+    {
+        float g, h, r, gPlusR;
+    };
+
+    Coefficients getCoefficients() const noexcept { return { g, h, r, gPlusR }; }
+
+    /** One channel's integrator states, for a caller that runs the filter's steps itself and
+        hands the states back. */
+    struct ChannelState
+    {
+        float s1, s2;
+    };
+
+    ChannelState loadChannel (int channel) const noexcept { return { s1[(std::size_t) channel], s2[(std::size_t) channel] }; }
+
+    void storeChannel (int channel, ChannelState state) noexcept
+    {
+        s1[(std::size_t) channel] = state.s1;
+        s2[(std::size_t) channel] = state.s2;
+    }
+
+private:
+    void updateCoefficients() noexcept;
+
     float g = 0.0f;
     float h = 0.0f;
     float r = 1.4142135f;
@@ -51,7 +78,4 @@ public:
     int mode = lowPass;
     float cutoff = 1000.0f;
     float q = 0.70710677f;
-
-private:
-    void updateCoefficients() noexcept;
 };

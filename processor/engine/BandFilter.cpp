@@ -35,6 +35,24 @@ void BandFilter::updateCoefficients() noexcept
     highPassCoefficient = g / (g + 1.0f);
 }
 
+void BandFilter::setCutoff (float newCutoff) noexcept
+{
+    cutoff = newCutoff;
+    updateCoefficients();
+}
+
+void BandFilter::setQ (float newQ) noexcept
+{
+    q = newQ;
+    updateCoefficients();
+}
+
+void BandFilter::setDynamicsTime (float seconds) noexcept
+{
+    dynamicsTime = seconds;
+    updateDynamicsCoefficient();
+}
+
 void BandFilter::updateDynamicsCoefficient() noexcept
 {
     const auto gd = (float) std::tan ((juce::MathConstants<double>::pi / (double) dynamicsTime) / sampleRate);
@@ -87,11 +105,11 @@ void BandFilter::processChannels (const juce::dsp::AudioBlock<float>& block, int
 
         for (int i = 0; i < numSamples; ++i)
         {
-            const auto y = kernel.step (lanepair::pair (samples[0][i], numChannels > 1 ? samples[numChannels - 1][i] : 0.0f));
-            samples[0][i] = lanepair::lane0 (y);
+            const auto y = kernel.step (simd::pair (samples[0][i], numChannels > 1 ? samples[numChannels - 1][i] : 0.0f));
+            samples[0][i] = simd::lane0 (y);
 
             if (numChannels > 1)
-                samples[numChannels - 1][i] = lanepair::lane1 (y);
+                samples[numChannels - 1][i] = simd::lane1 (y);
         }
 
         kernel.store (*this, (int) numChannels);
@@ -153,28 +171,28 @@ void BandFilter::processChannels (const juce::dsp::AudioBlock<float>& block, int
 
 //==============================================================================
 BandFilter::StereoKernel::StereoKernel (const BandFilter& band) noexcept
-    : z1 (lanepair::pair (band.s1[0], band.s1[1])),
-      z2 (lanepair::pair (band.s2[0], band.s2[1])),
-      inPrev (lanepair::pair (band.lastInput[0], band.lastInput[1])),
-      outPrev (lanepair::pair (band.lastOutput[0], band.lastOutput[1])),
-      z (lanepair::pair (band.cutoffState[0], band.cutoffState[1])),
-      highPass (lanepair::pair (band.highPassState[0], band.highPassState[1])),
-      g (lanepair::splat (band.g)),
-      gPlusR (lanepair::splat (band.gPlusR)),
-      h (lanepair::splat (band.h)),
-      dynamicsCoefficient (lanepair::splat (band.dynamicsCoefficient)),
-      damping (lanepair::splat (1.0f / band.q)),
-      character (lanepair::splat (band.character)),
-      highPassCoefficient (lanepair::splat (band.highPassCoefficient)),
-      one (lanepair::splat (1.0f)),
-      sensitivity (lanepair::splat (band.sensitivity)),
-      cutoff (lanepair::splat ((double) band.cutoff)),
-      rateLimit (lanepair::splat (0.4999 * band.sampleRate)),
-      rate (lanepair::splat (band.sampleRate)),
-      piOverRate (lanepair::splat (3.141592653589793 / band.sampleRate)),
-      targetConstant (lanepair::splat ((double) band.cutoff)),
-      targetLinear (lanepair::splat (2.0 * 0.99 * (double) band.cutoff * band.sensitivity / magnetismScale)),
-      targetSquare (lanepair::splat (0.99 * (double) band.cutoff * band.sensitivity * band.sensitivity
+    : z1 (simd::pair (band.s1[0], band.s1[1])),
+      z2 (simd::pair (band.s2[0], band.s2[1])),
+      inPrev (simd::pair (band.lastInput[0], band.lastInput[1])),
+      outPrev (simd::pair (band.lastOutput[0], band.lastOutput[1])),
+      z (simd::pair (band.cutoffState[0], band.cutoffState[1])),
+      highPass (simd::pair (band.highPassState[0], band.highPassState[1])),
+      g (simd::splat (band.g)),
+      gPlusR (simd::splat (band.gPlusR)),
+      h (simd::splat (band.h)),
+      dynamicsCoefficient (simd::splat (band.dynamicsCoefficient)),
+      damping (simd::splat (1.0f / band.q)),
+      character (simd::splat (band.character)),
+      highPassCoefficient (simd::splat (band.highPassCoefficient)),
+      one (simd::splat (1.0f)),
+      sensitivity (simd::splat (band.sensitivity)),
+      cutoff (simd::splat ((double) band.cutoff)),
+      rateLimit (simd::splat (0.4999 * band.sampleRate)),
+      rate (simd::splat (band.sampleRate)),
+      piOverRate (simd::splat (3.141592653589793 / band.sampleRate)),
+      targetConstant (simd::splat ((double) band.cutoff)),
+      targetLinear (simd::splat (2.0 * 0.99 * (double) band.cutoff * band.sensitivity / magnetismScale)),
+      targetSquare (simd::splat (0.99 * (double) band.cutoff * band.sensitivity * band.sensitivity
                                      / (magnetismScale * magnetismScale))),
       saturate (band.saturate),
       extraHighPass (band.extraHighPass),

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "processor/dsp/FastMath.h"
-#include "processor/dsp/LanePair.h"
+#include "processor/dsp/Simd.h"
 #include "processor/dsp/TrapezoidalSVF.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -19,13 +19,114 @@ public:
 
     void prepare (double newSampleRate) noexcept;
     void reset() noexcept;
+
+    /** Works g, R, h and the extra high-pass's coefficient out again from the band frequency, q
+        and rate; the setters below do it themselves. */
     void updateCoefficients() noexcept;
-    void updateDynamicsCoefficient() noexcept;
 
     void process (const juce::dsp::AudioBlock<float>& block) noexcept;
 
     /** True when every state of the band holds a finite number. */
     bool hasFiniteState() const noexcept;
+
+    void setCutoff (float newCutoff) noexcept;
+    void setQ (float newQ) noexcept;
+    void setCharacter (float newCharacter) noexcept { character = newCharacter; }
+    void setSensitivity (double newSensitivity) noexcept { sensitivity = newSensitivity; }
+    void setDynamicsTime (float seconds) noexcept;
+    void setExtraHighPass (bool on) noexcept { extraHighPass = on; }
+    void setSaturate (bool on) noexcept { saturate = on; }
+    void setDynamicCutoff (bool on) noexcept { dynamicCutoff = on; }
+
+    float getCutoff() const noexcept { return cutoff; }
+    float getQ() const noexcept { return q; }
+    float getCharacter() const noexcept { return character; }
+    double getSensitivity() const noexcept { return sensitivity; }
+    float getDynamicsTime() const noexcept { return dynamicsTime; }
+    double getSampleRate() const noexcept { return sampleRate; }
+    bool hasExtraHighPass() const noexcept { return extraHighPass; }
+    bool isSaturating() const noexcept { return saturate; }
+    bool hasDynamicCutoff() const noexcept { return dynamicCutoff; }
+
+    /** The coefficients as they stand: those of the band frequency, or, after a block with a
+        moving cutoff, those of its last sample. */
+    struct Coefficients
+    {
+        float g, h, r, gPlusR, highPass, dynamics;
+    };
+
+    Coefficients getCoefficients() const noexcept { return { g, h, r, gPlusR, highPassCoefficient, dynamicsCoefficient }; }
+
+    /** One channel's states, for a caller that runs the band's linear steps itself and hands the
+        states back. */
+    struct ChannelState
+    {
+        float s1, s2, highPass, lastInput, lastOutput, cutoff;
+    };
+
+    ChannelState loadChannel (int channel) const noexcept
+    {
+        const auto c = (size_t) channel;
+        return { s1[c], s2[c], highPassState[c], lastInput[c], lastOutput[c], cutoffState[c] };
+    }
+
+    void storeChannel (int channel, const ChannelState& state) noexcept
+    {
+        const auto c = (size_t) channel;
+        s1[c] = state.s1;
+        s2[c] = state.s2;
+        highPassState[c] = state.highPass;
+        lastInput[c] = state.lastInput;
+        lastOutput[c] = state.lastOutput;
+        cutoffState[c] = state.cutoff;
+    }
+
+    /** The moving band's work for one sample of both channels at once: the two channels share one
+        instruction stream, so its long chain (the cutoff depends on the previous output) is paid
+        once. Each lane computes exactly what one channel's own loop would. */
+    class StereoKernel
+    {
+    public:
+        explicit StereoKernel (const BandFilter& band) noexcept;
+
+        /** One sample of both channels in, both outputs (after the extra high-pass) out. */
+        forcedinline simd::Floats step (simd::Floats x) noexcept;
+
+        /** Writes the states of the first numChannels lanes, and the coefficients, back. */
+        forcedinline void store (BandFilter& band, int numChannels) const noexcept;
+
+        /** The moving cutoff's target for the removed signal's size d, with
+            l = (d x sensitivity + a)^2, clamped and rounded to single precision:
+            cutoff + 0.99 (cutoff l / a^2 - cutoff), bit for bit. */
+        forcedinline simd::Floats movingTarget (simd::Doubles d) const noexcept;
+
+        /** The same target written out plainly, with its division. */
+        forcedinline simd::Floats plainMovingTarget (simd::Doubles d) const noexcept;
+
+        /** The gain of cutoff v, tan (pi v / rate) rounded to single precision, bit for bit. */
+        forcedinline simd::Floats warpedGain (simd::Floats v) const noexcept;
+
+        /** The same gain written out plainly, with its division and the full-range tangent. */
+        forcedinline simd::Floats plainWarpedGain (simd::Floats v) const noexcept;
+
+    private:
+        simd::Floats z1, z2, inPrev, outPrev, z, highPass;
+        simd::Floats g, gPlusR, h;
+        const simd::Floats dynamicsCoefficient, damping, character, highPassCoefficient, one;
+        const simd::Doubles sensitivity, cutoff, rateLimit, rate, piOverRate, targetConstant, targetLinear, targetSquare;
+        const bool saturate, extraHighPass, quickTarget;
+
+        forcedinline simd::Floats clampedTarget (simd::Doubles target) const noexcept;
+    };
+
+    /** 250 / (2 pi): the removed signal's size is measured against this. */
+    static constexpr double magnetismScale = 39.788735751313816;
+
+private:
+    template <size_t numChannels>
+    void processChannels (const juce::dsp::AudioBlock<float>& block, int numSamples) noexcept;
+
+    void updateDynamicsCoefficient() noexcept;
 
     float g = 0.0f;
     float h = 0.0f;
@@ -48,57 +149,12 @@ public:
     bool extraHighPass = false;
     bool saturate = false;
     bool dynamicCutoff = false;
-
-    /** The moving band's work for one sample of both channels at once: the two channels share one
-        instruction stream, so its long chain (the cutoff depends on the previous output) is paid
-        once. Each lane computes exactly what one channel's own loop would. */
-    class StereoKernel
-    {
-    public:
-        explicit StereoKernel (const BandFilter& band) noexcept;
-
-        /** One sample of both channels in, both outputs (after the extra high-pass) out. */
-        forcedinline lanepair::Floats step (lanepair::Floats x) noexcept;
-
-        /** Writes the states of the first numChannels lanes, and the coefficients, back. */
-        forcedinline void store (BandFilter& band, int numChannels) const noexcept;
-
-        /** The moving cutoff's target for the removed signal's size d, with
-            l = (d x sensitivity + a)^2, clamped and rounded to single precision:
-            cutoff + 0.99 (cutoff l / a^2 - cutoff), bit for bit. */
-        forcedinline lanepair::Floats movingTarget (lanepair::Doubles d) const noexcept;
-
-        /** The same target written out plainly, with its division. */
-        forcedinline lanepair::Floats plainMovingTarget (lanepair::Doubles d) const noexcept;
-
-        /** The gain of cutoff v, tan (pi v / rate) rounded to single precision, bit for bit. */
-        forcedinline lanepair::Floats warpedGain (lanepair::Floats v) const noexcept;
-
-        /** The same gain written out plainly, with its division and the full-range tangent. */
-        forcedinline lanepair::Floats plainWarpedGain (lanepair::Floats v) const noexcept;
-
-    private:
-        lanepair::Floats z1, z2, inPrev, outPrev, z, highPass;
-        lanepair::Floats g, gPlusR, h;
-        const lanepair::Floats dynamicsCoefficient, damping, character, highPassCoefficient, one;
-        const lanepair::Doubles sensitivity, cutoff, rateLimit, rate, piOverRate, targetConstant, targetLinear, targetSquare;
-        const bool saturate, extraHighPass, quickTarget;
-
-        forcedinline lanepair::Floats clampedTarget (lanepair::Doubles target) const noexcept;
-    };
-
-    /** 250 / (2 pi): the removed signal's size is measured against this. */
-    static constexpr double magnetismScale = 39.788735751313816;
-
-private:
-    template <size_t numChannels>
-    void processChannels (const juce::dsp::AudioBlock<float>& block, int numSamples) noexcept;
 };
 
 // Defined here so that a caller that runs other work alongside the moving band can inline them.
-inline lanepair::Floats BandFilter::StereoKernel::step (lanepair::Floats x) noexcept
+inline simd::Floats BandFilter::StereoKernel::step (simd::Floats x) noexcept
 {
-    using namespace lanepair;
+    using namespace simd;
 
     // The cutoff rises with what the high-pass removed at the previous sample.
     const Floats target = movingTarget (widen (absolute (inPrev - outPrev)));
@@ -134,7 +190,7 @@ inline lanepair::Floats BandFilter::StereoKernel::step (lanepair::Floats x) noex
 
 inline void BandFilter::StereoKernel::store (BandFilter& band, int numChannels) const noexcept
 {
-    using namespace lanepair;
+    using namespace simd;
     const auto first = [] (Floats f, int lane) { return lane == 0 ? lane0 (f) : lane1 (f); };
 
     for (int c = 0; c < numChannels; ++c)
@@ -157,30 +213,30 @@ inline void BandFilter::StereoKernel::store (BandFilter& band, int numChannels) 
     band.r = first (damping, 0);
 }
 
-inline lanepair::Floats BandFilter::StereoKernel::clampedTarget (lanepair::Doubles target) const noexcept
+inline simd::Floats BandFilter::StereoKernel::clampedTarget (simd::Doubles target) const noexcept
 {
-    using namespace lanepair;
+    using namespace simd;
     return narrow (minimum (maximum (target, splat (10.0)), rateLimit));
 }
 
-inline lanepair::Floats BandFilter::StereoKernel::plainMovingTarget (lanepair::Doubles d) const noexcept
+inline simd::Floats BandFilter::StereoKernel::plainMovingTarget (simd::Doubles d) const noexcept
 {
-    using namespace lanepair;
+    using namespace simd;
     constexpr double a = magnetismScale;
     const Doubles base = d * sensitivity + splat (a);
     const Doubles l = base * base;
     return clampedTarget (cutoff + splat (0.99) * (cutoff * l / splat (a * a) - cutoff));
 }
 
-inline lanepair::Floats BandFilter::StereoKernel::plainWarpedGain (lanepair::Floats v) const noexcept
+inline simd::Floats BandFilter::StereoKernel::plainWarpedGain (simd::Floats v) const noexcept
 {
-    using namespace lanepair;
+    using namespace simd;
     return narrow (FastMath::tanOf (widen (v) * splat (3.141592653589793) / rate));
 }
 
-inline lanepair::Floats BandFilter::StereoKernel::warpedGain (lanepair::Floats v) const noexcept
+inline simd::Floats BandFilter::StereoKernel::warpedGain (simd::Floats v) const noexcept
 {
-    using namespace lanepair;
+    using namespace simd;
 
     // The gain is kept to single precision, so a quicker road serves whenever it settles the
     // rounding: v (pi / rate) is within a few units in the last place of (v pi) / rate, the series
@@ -199,9 +255,9 @@ inline lanepair::Floats BandFilter::StereoKernel::warpedGain (lanepair::Floats v
     return plainWarpedGain (v);
 }
 
-inline lanepair::Floats BandFilter::StereoKernel::movingTarget (lanepair::Doubles d) const noexcept
+inline simd::Floats BandFilter::StereoKernel::movingTarget (simd::Doubles d) const noexcept
 {
-    using namespace lanepair;
+    using namespace simd;
 
     // The target is only kept to single precision, so the same expression multiplied out as a
     // polynomial in d, cutoff + (2 0.99 cutoff s / a) d + (0.99 cutoff s^2 / a^2) d^2 with

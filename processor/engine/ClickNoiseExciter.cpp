@@ -4,8 +4,8 @@
 
 ClickNoiseExciter::ClickNoiseExciter()
 {
-    clickFilter.mode = MultiModeSVF::unityBandPass;
-    noiseFilter.mode = MultiModeSVF::unityBandPass;
+    clickFilter.setMode (MultiModeSVF::unityBandPass);
+    noiseFilter.setMode (MultiModeSVF::unityBandPass);
     random.setSeedRandomly();
 }
 
@@ -102,4 +102,17 @@ void ClickNoiseExciter::process (const juce::dsp::AudioBlock<float>& block) noex
             samples[i] = gain.getNextValue() * (d + n) + samples[i];
         }
     }
+}
+
+void ClickNoiseExciter::takeGains (int channel, float* destination, int numSamples, int stride) noexcept
+{
+    auto& gain = gains[(size_t) channel];
+
+    // A local copy keeps the ramp in registers rather than in memory the stores might touch.
+    auto ramp = gain;
+
+    for (int j = 0; j < numSamples; ++j)
+        destination[j * stride] = ramp.getNextValue();
+
+    gain = ramp;
 }

@@ -1,13 +1,10 @@
 #include "processor/engine/LFOGenerator.h"
 
-#include "processor/dsp/FastMath.h"
-
 #include <cmath>
 
 namespace
 {
 constexpr double twoPi = juce::MathConstants<double>::twoPi;
-constexpr double pi = juce::MathConstants<double>::pi;
 }
 
 LFOGenerator::LFOGenerator()
@@ -74,53 +71,9 @@ void LFOGenerator::syncPhase (double timeSeconds, double phaseOffset) noexcept
     phase = c < 0.0 ? 0.0 : juce::jmin (c, twoPi);
 }
 
-float LFOGenerator::shapeValue (int shapeIndex, double p, float width) noexcept
-{
-    switch (shapeIndex)
-    {
-        case sine:
-            return (float) FastMath::sin (p);
-
-        case triangle:
-        {
-            double c = p + pi * 0.5;
-
-            if (c >= twoPi)
-                c -= twoPi;
-
-            const auto v = (float) (c / pi);
-            return c < pi ? 2.0f * v - 1.0f : 3.0f - 2.0f * v;
-        }
-
-        case rampUp:
-            return (float) (p / pi) - 1.0f;
-
-        case rampDown:
-            return 1.0f - (float) (p / pi);
-
-        case square:
-            return p < twoPi * (double) width ? 1.0f : -1.0f;
-
-        case sineUp:
-            return (float) std::cos (p / 2.0 + (double) juce::MathConstants<float>::pi);
-
-        case sineDown:
-            return (float) std::cos (p / 2.0);
-
-        case expUp:
-            return (float) (2.0 * (1.0 - std::pow (p + 1.0, -p)) - 1.0);
-
-        case expDown:
-            return (float) (2.0 * std::pow (p + 1.0, -p) - 1.0);
-
-        default:
-            return 0.0f;
-    }
-}
-
 float LFOGenerator::getNextSample() noexcept
 {
-    const float b = stepOscillator (*this);
+    const float b = stepOscillator();
 
     const float a = amount.getNextValue();
     output = (double) (a * b) * smoothingOneMinusU + smoothingU * output;

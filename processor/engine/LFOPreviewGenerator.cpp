@@ -1,7 +1,5 @@
 #include "processor/engine/LFOPreviewGenerator.h"
 
-#include "processor/engine/LFOGenerator.h"
-
 #include <cmath>
 
 namespace
@@ -13,11 +11,10 @@ LFOPreviewGenerator::LFOPreviewGenerator()
 {
     amount.setCurrentAndTargetValue (1.0f);
     random.setSeedRandomly();
-    increment = frequency * twoPi / sampleRate;
 
     // The preview starts standing at 1 Hz; later changes glide over the same 2205 samples as the LFO.
     rateRamp.stepsToTarget = (int) std::floor (44100.0 * (double) 0.05f);
-    rateRamp.jumpTo (1.0f);
+    jumpToFrequency (1.0);
 }
 
 void LFOPreviewGenerator::reset (double newPhase) noexcept
@@ -32,5 +29,5 @@ void LFOPreviewGenerator::reset (double newPhase) noexcept
 
 float LFOPreviewGenerator::getNextSample() noexcept
 {
-    return LFOGenerator::stepOscillator (*this);
+    return stepOscillator();
 }

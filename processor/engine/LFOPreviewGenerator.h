@@ -11,4 +11,11 @@ public:
 
     void reset (double newPhase) noexcept;
     float getNextSample() noexcept;
+
+    void setPulseWidth (float newPulseWidth) noexcept { pulseWidth = newPulseWidth; }
+    /** The rate the preview is drawn at; the rate glide works with it from its next step. */
+    void setSampleRate (double newSampleRate) noexcept { sampleRate = newSampleRate; }
+    /** The amount's target: kept for the box, which scales the drawing itself. */
+    void setAmount (float newAmount) noexcept { amount.setTargetValue (newAmount); }
+    float getAmount() const noexcept { return amount.getTargetValue(); }
 };

@@ -33,9 +33,9 @@ void SoftClipper::process (juce::AudioBuffer<float>& buffer, int numSamples, kor
         // Both channels side by side; each gets exactly what erf32 gives it.
         for (int i = 0; i < m; ++i)
         {
-            const auto clipped = FastMath::erf32Pair (lanepair::pair (left[i], right[i]));
-            left[i] = lanepair::lane0 (clipped);
-            right[i] = lanepair::lane1 (clipped);
+            const auto clipped = FastMath::erf32Pair (simd::pair (left[i], right[i]));
+            left[i] = simd::lane0 (clipped);
+            right[i] = simd::lane1 (clipped);
         }
     }
 

@@ -18,9 +18,17 @@ public:
         oversampled sample while it ramps. */
     void process (juce::AudioBuffer<float>& buffer, int numSamples, korvo::LinearSmoother& switchSmoother) noexcept;
 
-    HalfBandOversampler& current() noexcept { return *oversamplers.getUnchecked (index); }
+    /** Picks the oversampler that runs, index i oversampling by 2^i; the processor picks the
+        same index as its own and initialises it. */
+    void useOversampler (int newIndex) noexcept { index = juce::jlimit (0, numOversamplers - 1, newIndex); }
 
+    int getIndex() const noexcept { return index; }
+    int getFactor() const noexcept { return 1 << index; }
+
+    HalfBandOversampler& current() noexcept { return *oversamplers.getUnchecked (index); }
+    const HalfBandOversampler& getOversampler (int oversamplerIndex) const noexcept { return *oversamplers.getUnchecked (oversamplerIndex); }
+
+private:
     juce::OwnedArray<HalfBandOversampler> oversamplers;
     int index = 0;
-    int factor = 1;
 };

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "processor/dsp/EnvelopeFollower.h"
 #include "processor/engine/ArtefactPlayer.h"
 #include "processor/engine/BandFilter.h"
 #include "processor/engine/ClickNoiseExciter.h"
-#include "processor/dsp/EnvelopeFollower.h"
+#include "processor/engine/EngineSettings.h"
 #include "processor/engine/LFOGenerator.h"
+#include "processor/engine/LaneEngine.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -14,12 +16,17 @@
 /** The sound of the product: eleven slots ("off" and ten resonant bands), one of which sounds at a
     time while all keep running, so that a band that is left rings out. The LFO and the envelope
     follower step the position sample by sample, and every step fires the click, the noise burst
-    and a recorded switching sound of the slot that is left. */
+    and a recorded switching sound of the slot that is left.
+
+    Settings come in through one door, apply(); positions count -1 for off and 0 to 9 for the
+    bands, and slot = position + 1. */
 class SteppedFilterBank
 {
 public:
-    static constexpr int numBands = 10;
-    static constexpr int numSlots = numBands + 1;
+    static constexpr int numBands = LaneEngine::numBands;
+    static constexpr int numSlots = LaneEngine::numSlots;
+
+    using SlotGain = LaneEngine::SlotGain;
 
     static constexpr std::array<double, numSlots> slotLevels { 1.0, 1.1, 1.1, 1.1, 1.1, 1.1, 1.2, 1.4, 1.8, 2.1, 2.8 };
     static constexpr std::array<double, numBands> originalFrequencies { 70, 100, 150, 250, 500, 1000, 2000, 3000, 5000, 7500 };
@@ -29,6 +36,8 @@ public:
 
     SteppedFilterBank();
 
+    /** Prepares every stage for the engine's rate; the envelope follower runs at it too, its
+        amount starting over from full. Ends in reset(). */
     void prepare (double newSampleRate, int maximumBlockSize);
     void reset() noexcept;
 
@@ -39,18 +48,14 @@ public:
         reference that process() must match sample for sample. */
     void processReference (const juce::dsp::AudioBlock<float>& block) noexcept;
 
-    void setMode (bool original) noexcept;
-    void setImpedance (float x) noexcept;
-    void setMagnetism (float x) noexcept;
-    void setDynamics (float x) noexcept;
-    void setArtefacts (float exciterLevel, float playerLevel) noexcept;
-    void setCharacter (float character) noexcept;
-    void setExtraHighPass (bool on) noexcept;
-    void setBasePosition (int position) noexcept { basePosition = juce::jlimit (-1, numBands - 1, position); }
-    void setLfoEnabled (bool on) noexcept { lfoEnabled = on; }
-    void setEnvelopeEnabled (bool on) noexcept { envelopeEnabled = on; }
-    void setLfoRate (float hz) noexcept;
-    void setLfoAmount (float amount) noexcept { lfo.setAmount (amount); }
+    /** The one way in for the settings. At a parameter update every setting is applied again, in
+        the order the processor reads its parameters, as each setting's own rules want it (the
+        envelope follower starts its amount ramp over, the silent slots' players take their level
+        at once). When only the host's tempo moved, only the LFO rate is taken. */
+    void apply (const EngineSettings& settings, EngineSettings::Change change = EngineSettings::Change::parameters) noexcept;
+
+    /** Locks the LFO's phase to the host's time while it plays in sync. */
+    void syncLfoPhase (double timeSeconds, double phaseOffset) noexcept { lfo.syncPhase (timeSeconds, phaseOffset); }
 
     void addSnippet (const juce::dsp::AudioBlock<const float>& block, double snippetRate);
 
@@ -61,52 +66,53 @@ public:
     /** Seeds every random source (sample-and-hold, noise bursts) so that tests can repeat a run. */
     void setRandomSeed (juce::int64 seed) noexcept;
 
-    int getCurrentPosition() const noexcept { return currentPosition.load (std::memory_order_relaxed); }
+    /** The position sounding now: written by the audio thread, read by the window on any other. */
+    int currentPosition() const noexcept { return position.load (std::memory_order_relaxed); }
+    /** The position "Filter Frequency" sets, which the LFO and the envelope move from. */
+    int basePosition() const noexcept { return base; }
 
-    float freeLfoRate = 1.0f;
-    EnvelopeFollower envelope;
-    LFOGenerator lfo;
-    std::array<BandFilter, numBands> bands;
-    std::array<ClickNoiseExciter, numSlots> exciters;
-    std::array<ArtefactPlayer, numSlots> players;
-    std::array<juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>, numSlots> slotGains;
-    int basePosition = -1;
-    std::atomic<int> currentPosition { -1 };
-    juce::AudioBuffer<float> inputCopy;
-    juce::AudioBuffer<float> slotBuffer;
-    bool lfoEnabled = false;
-    bool envelopeEnabled = false;
-    double sampleRate = 44100.0;
+    double getSampleRate() const noexcept { return sampleRate; }
+    const BandFilter& getBand (int band) const noexcept { return bands[(size_t) band]; }
+    const ArtefactPlayer& getPlayer (int slot) const noexcept { return players[(size_t) slot]; }
+    const SlotGain& getSlotGain (int slot) const noexcept { return slotGains[(size_t) slot]; }
+    const LFOGenerator& getLfo() const noexcept { return lfo; }
+    const EnvelopeFollower& getEnvelope() const noexcept { return envelope; }
 
 private:
     template <typename RenderRun>
     void walk (const juce::dsp::AudioBlock<float>& block, RenderRun&& renderRun) noexcept;
 
+    void setMode (bool original) noexcept;
+    void setImpedance (float x) noexcept;
+    void setMagnetism (float x) noexcept;
+    void setDynamics (float x) noexcept;
+    void setArtefacts (float exciterLevel, float playerLevel) noexcept;
+    void setCharacter (float character) noexcept;
+    void setExtraHighPass (bool on) noexcept;
+    void setBasePosition (int newPosition) noexcept { base = juce::jlimit (-1, numBands - 1, newPosition); }
+    void setLfoEnabled (bool on) noexcept { lfoEnabled = on; }
+    void setEnvelopeEnabled (bool on) noexcept { envelopeEnabled = on; }
+    void setLfoRate (double hz) noexcept { lfo.setFrequency (hz); }
+    void setLfoAmount (float amount) noexcept { lfo.setAmount (amount); }
+
     void selectBand() noexcept;
     void fireArtefacts (int slot, int numChannels) noexcept;
     int modulatedPosition (float m) const noexcept;
     void processSegmentReference (const juce::dsp::AudioBlock<float>& block, int start, int length) noexcept;
-    void processSegment (const juce::dsp::AudioBlock<float>& block, int start, int length) noexcept;
+    LaneEngine::Stages stages() noexcept { return { bands, exciters, players, slotGains }; }
 
-    static constexpr int laneCount = 24; // (slot, channel) pairs, padded to whole vectors
-    static constexpr int chunkLength = 64;
-
-    struct alignas (16) Lanes
-    {
-        float v[laneCount];
-    };
-
-    void renderChunk (const juce::dsp::AudioBlock<float>& block, int start, int runOffset, int length, int numChannels,
-                      const std::array<bool, numSlots>& playerSounds, const std::array<bool, numBands>& scalarBand) noexcept;
-
-    // Lane coefficients and states of the fast form, rebuilt at the start of every run.
-    Lanes bandG {}, bandGPlusR {}, bandH {}, bandS1 {}, bandS2 {}, highPassG {}, highPassS {}, lastIn {}, lastOut {};
-    Lanes clickG {}, clickGPlusR {}, clickH {}, clickR {}, clickS1 {}, clickS2 {};
-    Lanes noiseG {}, noiseGPlusR {}, noiseH {}, noiseR {}, noiseS1 {}, noiseS2 {};
-    std::array<Lanes, chunkLength> laneInput {}, clickInput {}, noiseInput {}, exciterGain {}, laneOutput {};
-    Lanes standingExciterGain {};
-    bool exciterGainRowsStanding = false;
-    std::array<std::array<float, chunkLength>, numSlots> chunkGains {};
-    juce::AudioBuffer<float> scalarBandBuffer;
-    std::array<std::array<juce::Random, 2>, numSlots> noiseSources;
+    EnvelopeFollower envelope;
+    LFOGenerator lfo;
+    std::array<BandFilter, numBands> bands;
+    std::array<ClickNoiseExciter, numSlots> exciters;
+    std::array<ArtefactPlayer, numSlots> players;
+    std::array<SlotGain, numSlots> slotGains;
+    int base = -1;
+    std::atomic<int> position { -1 };
+    juce::AudioBuffer<float> inputCopy;
+    juce::AudioBuffer<float> slotBuffer;
+    bool lfoEnabled = false;
+    bool envelopeEnabled = false;
+    double sampleRate = 44100.0;
+    LaneEngine laneEngine;
 };

@@ -2,6 +2,7 @@
 // for every JUCE assertion, on the host's side and inside the loaded plug-in.
 
 #include "HostedPlugin.h"
+#include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
@@ -102,13 +103,7 @@ void PluginHostTest::TearDown()
 
 int main (int argc, char** argv)
 {
-    // A name of its own: ctest runs many of these programs at once.
-    auto home = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                    .getChildFile ("tarnwell-host-home-" + juce::Uuid().toString());
-    home.createDirectory();
-    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-    setenv ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
-    unsetenv ("XDG_DOCUMENTS_DIR");
+    const tarnwell::test::TemporaryHome home ("host");
 
     testing::InitGoogleTest (&argc, argv);
     int result = 0;
@@ -124,6 +119,5 @@ int main (int argc, char** argv)
         capture = nullptr;
     }
 
-    home.deleteRecursively();
     return result;
 }

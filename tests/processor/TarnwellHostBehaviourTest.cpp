@@ -32,8 +32,9 @@ TEST (TarnwellHostBehaviour, DecodesTheThirtySwitchingSoundsForEverySlot)
 {
     Tarnwell processor;
 
-    for (const auto& player : processor.engine.players)
+    for (int slot = 0; slot < SteppedFilterBank::numSlots; ++slot)
     {
+        const auto& player = processor.engine.getPlayer (slot);
         ASSERT_EQ (player.getNumSnippets(), 30);
 
         for (int i = 0; i < player.getNumSnippets(); ++i)
@@ -48,8 +49,9 @@ TEST (TarnwellHostBehaviour, DecodesTheThirtySwitchingSoundsForEverySlot)
     }
 
     // Each recording is its own, and all players hold the same list in the same order.
-    EXPECT_NE (processor.engine.players[0].snippets[0]->getSample (0, 100), processor.engine.players[0].snippets[1]->getSample (0, 100));
-    EXPECT_EQ (processor.engine.players[3].snippets[7]->getSample (0, 50), processor.engine.players[9].snippets[7]->getSample (0, 50));
+    const auto& engine = processor.engine;
+    EXPECT_NE (engine.getPlayer (0).snippets[0]->getSample (0, 100), engine.getPlayer (0).snippets[1]->getSample (0, 100));
+    EXPECT_EQ (engine.getPlayer (3).snippets[7]->getSample (0, 50), engine.getPlayer (9).snippets[7]->getSample (0, 50));
 }
 
 TEST (TarnwellHostBehaviour, SyncedLfoFollowsTheHostTempoAndTimeSignature)
@@ -74,7 +76,7 @@ TEST (TarnwellHostBehaviour, SyncedLfoFollowsTheHostTempoAndTimeSignature)
         host.prepare();
         host.process ({ std::vector<float> (128), std::vector<float> (128) });
 
-        EXPECT_NEAR (host.processor->engine.lfo.frequency, c.expectedHz, 1.0e-9 * c.expectedHz)
+        EXPECT_NEAR (host.processor->engine.getLfo().getFrequency(), c.expectedHz, 1.0e-9 * c.expectedHz)
             << c.bpm << " BPM " << c.numerator << "/" << c.denominator << " division " << c.division;
     }
 }
@@ -93,8 +95,8 @@ TEST (TarnwellHostBehaviour, SyncedLfoLocksItsPhaseToTheHostTimeWhilePlaying)
     // Stopped: the LFO runs freely at the synced rate until its rate glide has settled.
     const std::vector<float> silence (128);
     host.process ({ std::vector<float> (4800), std::vector<float> (4800) });
-    auto& lfo = host.processor->engine.lfo;
-    const double freePhase = lfo.phase;
+    const auto& lfo = host.processor->engine.getLfo();
+    const double freePhase = lfo.getPhase();
     EXPECT_GT (freePhase, 0.0);
 
     // Playing: every block starts at the phase of the host's time. With the LFO switched off
@@ -108,7 +110,7 @@ TEST (TarnwellHostBehaviour, SyncedLfoLocksItsPhaseToTheHostTimeWhilePlaying)
         host.process ({ silence, silence });
         const double expected = std::fmod (juce::MathConstants<double>::twoPi * 0.5 * seconds + juce::MathConstants<double>::halfPi,
                                            juce::MathConstants<double>::twoPi);
-        EXPECT_NEAR (lfo.phase, expected, 1.0e-6) << seconds << " s";
+        EXPECT_NEAR (lfo.getPhase(), expected, 1.0e-6) << seconds << " s";
     }
 }
 
@@ -191,8 +193,8 @@ TEST (TarnwellHostBehaviour, RecoversFromNaNAndInfiniteInput)
         EXPECT_TRUE (allFinite (y[0], 3000)) << "finite input gives finite output again";
         EXPECT_TRUE (allFinite (y[1], 3000));
         EXPECT_GT (signals::tailRms (y[0], 24000), 0.01);
-        EXPECT_GE (host.processor->engine.getCurrentPosition(), -1);
-        EXPECT_LE (host.processor->engine.getCurrentPosition(), 9);
+        EXPECT_GE (host.processor->engine.currentPosition(), -1);
+        EXPECT_LE (host.processor->engine.currentPosition(), 9);
     }
 }
 
@@ -220,10 +222,12 @@ TEST (TarnwellHostBehaviour, BypassCrossfadesToTheDelayedInputAndBack)
         ASSERT_EQ (fading[0][i], x[i]) << i;
 
     // While bypassed the engine is left alone.
-    const auto frozen = processor.engine.bands[6].s1;
+    const auto& band = processor.engine.getBand (6);
+    const auto firstStates = [&band] { return std::array<float, 2> { band.loadChannel (0).s1, band.loadChannel (1).s1 }; };
+    const auto frozen = firstStates();
     const auto bypassed = host.process ({ x, x });
     EXPECT_EQ (bypassed[0], x);
-    EXPECT_EQ (processor.engine.bands[6].s1, frozen);
+    EXPECT_EQ (firstStates(), frozen);
 
     // On again: the processed signal fades back in over 25 ms.
     Host::set (processor.bypass, 1.0f);
@@ -253,7 +257,7 @@ TEST (TarnwellHostBehaviour, BypassedOutputKeepsTheDryDelay)
     EXPECT_EQ (std::count (y[0].begin(), y[0].end(), 0.0f), (long) x.size() - 1);
 }
 
-TEST (TarnwellHostBehaviour, PresetFadeFadesOnlyTheProcessedPart)
+TEST (TarnwellHostBehaviourThreads, PresetFadeFadesOnlyTheProcessedPart)
 {
     Host host (2, 2, 48000.0, 256);
     host.setNeutral();
@@ -308,10 +312,10 @@ TEST (TarnwellHostBehaviour, ChangingOversamplingRePreparesAtTheNextBlock)
 
     EXPECT_FALSE (processor.rePrepare.load());
     EXPECT_EQ (processor.oversamplingIndex, 4);
-    EXPECT_EQ (processor.engine.sampleRate, 16.0 * 44100.0);
+    EXPECT_EQ (processor.engine.getSampleRate(), 16.0 * 44100.0);
     EXPECT_EQ (processor.getLatencySamples(),
                juce::roundToInt (processor.oversamplers[4]->getLatencyInSamples())
-                   + juce::roundToInt (processor.softClipper.oversamplers[4]->getLatencyInSamples()));
+                   + juce::roundToInt (processor.softClipper.getOversampler (4).getLatencyInSamples()));
     EXPECT_EQ (processor.dryDelay.delay.target, (float) juce::roundToInt (processor.oversamplers[4]->getLatencyInSamples()));
 }
 

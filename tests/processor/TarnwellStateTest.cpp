@@ -544,7 +544,7 @@ TEST (TarnwellState, CopyAndPasteCarryEverySettingThroughTheSystemClipboard)
     EXPECT_EQ (valuesOf (destination), valuesOf (source)) << "locks and the bypass do not hold back a paste";
 }
 
-TEST (TarnwellState, AHostSavesAndRestoresWhileTheWindowChangesLocksAndPresets)
+TEST (TarnwellStateThreads, AHostSavesAndRestoresWhileTheWindowChangesLocksAndPresets)
 {
     CleanMakerFolder clean;
     Tarnwell processor;

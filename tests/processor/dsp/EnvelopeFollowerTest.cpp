@@ -2,27 +2,37 @@
 
 #include <gtest/gtest.h>
 
+namespace
+{
+/** Sets the times with the amount standing at the given value: a second call with the same
+    amount ramps from the first call's target to itself, that is, not at all. */
+void standAt (EnvelopeFollower& follower, int rate, double attackMs, double releaseMs, double amount)
+{
+    follower.setAttackRelease (rate, attackMs, releaseMs, amount);
+    follower.setAttackRelease (rate, attackMs, releaseMs, amount);
+}
+} // namespace
+
 TEST (EnvelopeFollower, ConstructionLeavesFiveAndHundredMillisecondsAt44100)
 {
     EnvelopeFollower follower;
-    EXPECT_EQ (follower.attackMs, 5.0);
-    EXPECT_EQ (follower.releaseMs, 100.0);
-    EXPECT_DOUBLE_EQ (follower.attackCoefficient, std::pow (0.01, 1.0 / (44100.0 * 5.0 * 0.001)));
-    EXPECT_DOUBLE_EQ (follower.releaseCoefficient, std::pow (0.01, 1.0 / (44100.0 * 100.0 * 0.001)));
-    EXPECT_EQ (follower.amount.stepsToTarget, 44);
-    EXPECT_EQ (follower.amount.target, 1.0f);
-    EXPECT_EQ (follower.amount.current, 0.01f);
+    EXPECT_EQ (follower.getAttackMs(), 5.0);
+    EXPECT_EQ (follower.getReleaseMs(), 100.0);
+    EXPECT_DOUBLE_EQ (follower.getAttackCoefficient(), std::pow (0.01, 1.0 / (44100.0 * 5.0 * 0.001)));
+    EXPECT_DOUBLE_EQ (follower.getReleaseCoefficient(), std::pow (0.01, 1.0 / (44100.0 * 100.0 * 0.001)));
+    EXPECT_EQ (follower.getAmount().stepsToTarget, 44);
+    EXPECT_EQ (follower.getAmount().target, 1.0f);
+    EXPECT_EQ (follower.getAmount().current, 0.01f);
 }
 
 TEST (EnvelopeFollower, ZeroTimesFollowTheInputAtOnce)
 {
     EnvelopeFollower follower;
-    follower.setAttackRelease (48000, 0.0, 0.0, 1.0);
-    follower.amount.jumpTo (1.0f);
+    standAt (follower, 48000, 0.0, 0.0, 1.0);
 
     // 0.01 ms is under half a sample: what is left of the old state is below 1e-4.
-    EXPECT_EQ (follower.attackMs, 0.01);
-    EXPECT_LT (follower.attackCoefficient, 1.0e-4);
+    EXPECT_EQ (follower.getAttackMs(), 0.01);
+    EXPECT_LT (follower.getAttackCoefficient(), 1.0e-4);
     EXPECT_NEAR (follower.process (0.8f), 0.8f, 1.0e-4f);
     EXPECT_NEAR (follower.process (-0.3f), 0.3f, 1.0e-4f);
     EXPECT_NEAR (follower.process (0.0f), 0.0f, 1.0e-4f);
@@ -31,15 +41,14 @@ TEST (EnvelopeFollower, ZeroTimesFollowTheInputAtOnce)
 TEST (EnvelopeFollower, ReleaseReachesOnePercentAfterItsTime)
 {
     EnvelopeFollower follower;
-    follower.setAttackRelease (44100, 0.0, 1000.0, 1.0);
-    follower.amount.jumpTo (1.0f);
+    standAt (follower, 44100, 0.0, 1000.0, 1.0);
     follower.process (1.0f);
-    const double peak = follower.envelope;
+    const double peak = follower.getLevel();
 
     for (int i = 0; i < 44100; ++i)
         follower.process (0.0f);
 
-    EXPECT_NEAR (follower.envelope / peak, 0.01, 1.0e-6);
+    EXPECT_NEAR (follower.getLevel() / peak, 0.01, 1.0e-6);
 }
 
 TEST (EnvelopeFollower, AttackFollowsAStepToOnePercentAfterItsTime)
@@ -50,14 +59,13 @@ TEST (EnvelopeFollower, AttackFollowsAStepToOnePercentAfterItsTime)
     for (int i = 0; i < 480; ++i)
         follower.process (1.0f);
 
-    EXPECT_NEAR (follower.envelope, 0.99, 1.0e-6);
+    EXPECT_NEAR (follower.getLevel(), 0.99, 1.0e-6);
 }
 
 TEST (EnvelopeFollower, AmountRampsLinearlyThroughZeroOverOneMillisecond)
 {
     EnvelopeFollower follower;
-    follower.setAttackRelease (48000, 0.0, 0.0, 0.5);
-    follower.amount.jumpTo (0.5f);
+    standAt (follower, 48000, 0.0, 0.0, 0.5);
     follower.setAmount (-0.5);
 
     float previous = 0.5f;
@@ -76,10 +84,9 @@ TEST (EnvelopeFollower, AmountRampsLinearlyThroughZeroOverOneMillisecond)
 TEST (EnvelopeFollower, ResettingTheTimesKeepsTheAmountWhereItStands)
 {
     EnvelopeFollower follower;
-    follower.setAttackRelease (48000, 5.0, 50.0, -0.25);
-    follower.amount.jumpTo (-0.25f);
+    standAt (follower, 48000, 5.0, 50.0, -0.25);
     follower.setAttackRelease (48000, 5.0, 50.0, -0.25);
 
-    EXPECT_EQ (follower.amount.countdown, -1);
-    EXPECT_EQ (follower.process (2.0f) / (float) follower.envelope, -0.25f);
+    EXPECT_EQ (follower.getAmount().countdown, -1);
+    EXPECT_EQ (follower.process (2.0f) / (float) follower.getLevel(), -0.25f);
 }

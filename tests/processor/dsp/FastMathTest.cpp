@@ -73,9 +73,9 @@ TEST (FastMath, PairTanhGivesTheScalarResultInEachLane)
 
     for (size_t i = 0; i + 1 < values.size(); ++i)
     {
-        const auto pair = FastMath::tanh32Of<lanepair::Doubles> (lanepair::pair (values[i], values[i + 1]));
+        const auto pair = FastMath::tanh32Of<simd::Doubles> (simd::pair (values[i], values[i + 1]));
         const float expected[] = { FastMath::tanh32 (values[i]), FastMath::tanh32 (values[i + 1]) };
-        const float lanes[] = { lanepair::lane0 (pair), lanepair::lane1 (pair) };
+        const float lanes[] = { simd::lane0 (pair), simd::lane1 (pair) };
 
         for (int lane = 0; lane < 2; ++lane)
         {
@@ -110,8 +110,8 @@ TEST (FastMath, QuickTanhGivesTheSingleOfTheLongForm)
     {
         const float x = values[i], next = values[i + 1];
         const float expected[] = { FastMath::tanh32 (x), FastMath::tanh32 (next) };
-        const auto pair = FastMath::tanh32QuickOf<lanepair::Doubles> (lanepair::pair (x, next));
-        const float lanes[] = { lanepair::lane0 (pair), lanepair::lane1 (pair) };
+        const auto pair = FastMath::tanh32QuickOf<simd::Doubles> (simd::pair (x, next));
+        const float lanes[] = { simd::lane0 (pair), simd::lane1 (pair) };
 
         if (std::isnan (expected[0]))
         {
@@ -179,8 +179,8 @@ TEST (FastMath, PairErfGivesTheScalarResultInEachLane)
 
     for (size_t i = 0; i + 1 < values.size(); ++i)
     {
-        const auto pair = FastMath::erf32Pair (lanepair::pair (values[i], values[i + 1]));
-        const float lanes[] = { lanepair::lane0 (pair), lanepair::lane1 (pair) };
+        const auto pair = FastMath::erf32Pair (simd::pair (values[i], values[i + 1]));
+        const float lanes[] = { simd::lane0 (pair), simd::lane1 (pair) };
 
         for (size_t lane = 0; lane < 2; ++lane)
         {

@@ -19,7 +19,7 @@ std::vector<float> run (MultiModeSVF& filter, const std::vector<float>& input, i
 double gainAt (int mode, float cutoff, float q, double frequency)
 {
     MultiModeSVF filter;
-    filter.mode = mode;
+    filter.setMode (mode);
     filter.prepare (48000.0);
     filter.setCutoffAndQ (cutoff, q);
     const auto in = signals::sine (frequency, 48000.0, 48000);
@@ -33,10 +33,11 @@ TEST (MultiModeSVF, CoefficientsUseSinglePrecisionCutoffTimesPi)
     filter.prepare (44100.0);
     filter.setCutoffAndQ (200.0f, 2.0f);
 
-    EXPECT_EQ (filter.g, (float) std::tan ((double) (200.0f * 3.1415927f) / 44100.0));
-    EXPECT_EQ (filter.r, 0.5f);
-    EXPECT_EQ (filter.gPlusR, filter.g + 0.5f);
-    EXPECT_EQ (filter.h, 1.0f / (filter.gPlusR * filter.g + 1.0f));
+    const auto k = filter.getCoefficients();
+    EXPECT_EQ (k.g, (float) std::tan ((double) (200.0f * 3.1415927f) / 44100.0));
+    EXPECT_EQ (k.r, 0.5f);
+    EXPECT_EQ (k.gPlusR, k.g + 0.5f);
+    EXPECT_EQ (k.h, 1.0f / (k.gPlusR * k.g + 1.0f));
 }
 
 TEST (MultiModeSVF, SumModeRebuildsTheInputForAnyTuning)
@@ -46,7 +47,7 @@ TEST (MultiModeSVF, SumModeRebuildsTheInputForAnyTuning)
     for (auto [cutoff, q] : { std::pair { 50.0f, 0.5f }, { 1000.0f, 0.707f }, { 12000.0f, 8.0f } })
     {
         MultiModeSVF filter;
-        filter.mode = MultiModeSVF::allPass;
+        filter.setMode (MultiModeSVF::allPass);
         filter.prepare (48000.0);
         filter.setCutoffAndQ (cutoff, q);
         const auto out = run (filter, input);
@@ -84,11 +85,11 @@ TEST (MultiModeSVF, ChannelsKeepSeparateStates)
     filter.prepare (48000.0);
     filter.processSample (0, 1.0f);
 
-    EXPECT_NE (filter.s1[0], 0.0f);
-    EXPECT_EQ (filter.s1[1], 0.0f);
-    EXPECT_EQ (filter.s2[1], 0.0f);
+    EXPECT_NE (filter.loadChannel (0).s1, 0.0f);
+    EXPECT_EQ (filter.loadChannel (1).s1, 0.0f);
+    EXPECT_EQ (filter.loadChannel (1).s2, 0.0f);
 
     filter.reset();
-    EXPECT_EQ (filter.s1[0], 0.0f);
-    EXPECT_EQ (filter.s2[0], 0.0f);
+    EXPECT_EQ (filter.loadChannel (0).s1, 0.0f);
+    EXPECT_EQ (filter.loadChannel (0).s2, 0.0f);
 }

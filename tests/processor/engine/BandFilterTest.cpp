@@ -9,8 +9,8 @@ namespace
 BandFilter makeBand (float cutoff, float q, double rate = 48000.0)
 {
     BandFilter band;
-    band.cutoff = cutoff;
-    band.q = q;
+    band.setCutoff (cutoff);
+    band.setQ (q);
     band.prepare (rate);
     return band;
 }
@@ -27,24 +27,26 @@ void processMono (BandFilter& band, std::vector<float>& samples, int blockSize)
 
 double gainAt (BandFilter band, double frequency, float amplitude = 0.1f)
 {
-    auto x = signals::sine (frequency, band.sampleRate, (int) band.sampleRate, amplitude);
-    const auto inRms = signals::tailRms (x, (int) band.sampleRate / 2);
+    const auto rate = band.getSampleRate();
+    auto x = signals::sine (frequency, rate, (int) rate, amplitude);
+    const auto inRms = signals::tailRms (x, (int) rate / 2);
     processMono (band, x, 512);
-    return signals::tailRms (x, (int) band.sampleRate / 2) / inRms;
+    return signals::tailRms (x, (int) rate / 2) / inRms;
 }
 } // namespace
 
 TEST (BandFilter, CoefficientsFollowTheBandFrequency)
 {
-    auto band = makeBand (1000.0f, 4.0f);
+    const auto band = makeBand (1000.0f, 4.0f);
+    const auto k = band.getCoefficients();
 
-    EXPECT_EQ (band.g, (float) std::tan (1000.0 * juce::MathConstants<double>::pi / 48000.0));
-    EXPECT_EQ (band.r, 0.25f);
-    EXPECT_EQ (band.h, 1.0f / ((band.g + 0.25f) * band.g + 1.0f));
-    EXPECT_EQ (band.highPassCoefficient, band.g / (band.g + 1.0f));
+    EXPECT_EQ (k.g, (float) std::tan (1000.0 * juce::MathConstants<double>::pi / 48000.0));
+    EXPECT_EQ (k.r, 0.25f);
+    EXPECT_EQ (k.h, 1.0f / ((k.g + 0.25f) * k.g + 1.0f));
+    EXPECT_EQ (k.highPass, k.g / (k.g + 1.0f));
 
     const auto gd = (float) std::tan ((juce::MathConstants<double>::pi / (double) 0.05f) / 48000.0);
-    EXPECT_EQ (band.dynamicsCoefficient, gd / (gd + 1.0f));
+    EXPECT_EQ (k.dynamics, gd / (gd + 1.0f));
 }
 
 TEST (BandFilter, IsAResonantHighPass)
@@ -62,7 +64,7 @@ TEST (BandFilter, ExtraHighPassAddsAFirstOrderSlopeAtTheBandFrequency)
 {
     auto plain = makeBand (1000.0f, 0.70710677f);
     auto extra = plain;
-    extra.extraHighPass = true;
+    extra.setExtraHighPass (true);
 
     // Half power at the band frequency; one more 6 dB per octave far below it.
     EXPECT_NEAR (gainAt (extra, 1000.0) / gainAt (plain, 1000.0), std::sqrt (0.5), 0.01);
@@ -77,10 +79,10 @@ TEST (BandFilter, ProcessingIsTheSameWholeSplitOrSampleBySample)
     for (int variant = 0; variant < 4; ++variant)
     {
         auto reference = makeBand (500.0f, 5.0f);
-        reference.saturate = (variant & 1) != 0;
-        reference.dynamicCutoff = (variant & 2) != 0;
-        reference.extraHighPass = true;
-        reference.sensitivity = 100.0;
+        reference.setSaturate ((variant & 1) != 0);
+        reference.setDynamicCutoff ((variant & 2) != 0);
+        reference.setExtraHighPass (true);
+        reference.setSensitivity (100.0);
         auto split = reference;
         auto single = reference;
 
@@ -100,8 +102,8 @@ TEST (BandFilter, CharacterZeroLeavesTheStatesAlone)
 {
     auto linear = makeBand (300.0f, 6.0f);
     auto saturating = linear;
-    saturating.saturate = true;
-    saturating.character = 0.0f;
+    saturating.setSaturate (true);
+    saturating.setCharacter (0.0f);
 
     auto a = signals::noise (11, 2000);
     auto b = a;
@@ -114,11 +116,16 @@ TEST (BandFilter, CharacterZeroLeavesTheStatesAlone)
 TEST (BandFilter, CharacterOneReplacesTheStatesByTheirHyperbolicTangent)
 {
     auto reference = makeBand (300.0f, 6.0f);
-    reference.s1 = { 2.0f, -3.0f };
-    reference.s2 = { 1.5f, 0.25f };
+    auto left = reference.loadChannel (0), right = reference.loadChannel (1);
+    left.s1 = 2.0f;
+    left.s2 = 1.5f;
+    right.s1 = -3.0f;
+    right.s2 = 0.25f;
+    reference.storeChannel (0, left);
+    reference.storeChannel (1, right);
     auto band = reference;
-    band.saturate = true;
-    band.character = 1.0f;
+    band.setSaturate (true);
+    band.setCharacter (1.0f);
 
     std::vector<float> x { 0.7f };
     processMono (reference, x, 1);
@@ -126,31 +133,30 @@ TEST (BandFilter, CharacterOneReplacesTheStatesByTheirHyperbolicTangent)
     processMono (band, y, 1);
 
     EXPECT_EQ (x, y); // the output of a step is taken before the saturation
-    EXPECT_FLOAT_EQ (band.s1[0], std::tanh (reference.s1[0]));
-    EXPECT_FLOAT_EQ (band.s2[0], std::tanh (reference.s2[0]));
-    EXPECT_EQ (band.s1[1], -3.0f); // the other channel was not touched
+    EXPECT_FLOAT_EQ (band.loadChannel (0).s1, std::tanh (reference.loadChannel (0).s1));
+    EXPECT_FLOAT_EQ (band.loadChannel (0).s2, std::tanh (reference.loadChannel (0).s2));
+    EXPECT_EQ (band.loadChannel (1).s1, -3.0f); // the other channel was not touched
 }
 
 TEST (BandFilter, MovingCutoffRestsAtTheBandFrequencyOnSilence)
 {
     auto band = makeBand (250.0f, 5.0f);
-    band.dynamicCutoff = true;
-    const auto restingG = band.g;
+    band.setDynamicCutoff (true);
+    const auto restingG = band.getCoefficients().g;
 
     std::vector<float> silence (4800, 0.0f);
     processMono (band, silence, 480);
 
-    EXPECT_EQ (band.cutoffState[0], 250.0f);
-    EXPECT_EQ (band.g, restingG);
+    EXPECT_EQ (band.loadChannel (0).cutoff, 250.0f);
+    EXPECT_EQ (band.getCoefficients().g, restingG);
 }
 
 TEST (BandFilter, MovingCutoffStaysWithinItsLimits)
 {
     auto band = makeBand (70.0f, 5.0f);
-    band.dynamicCutoff = true;
-    band.sensitivity = 1000.0;
-    band.dynamicsTime = 1.0e-4f;
-    band.updateDynamicsCoefficient();
+    band.setDynamicCutoff (true);
+    band.setSensitivity (1000.0);
+    band.setDynamicsTime (1.0e-4f);
 
     auto loud = signals::sine (40.0, 48000.0, 48000, 4.0f);
     float highest = 0.0f, lowest = 1.0e9f;
@@ -159,8 +165,8 @@ TEST (BandFilter, MovingCutoffStaysWithinItsLimits)
     {
         float* channels[] = { loud.data() + start };
         band.process (juce::dsp::AudioBlock<float> (channels, 1, 16));
-        highest = juce::jmax (highest, band.cutoffState[0]);
-        lowest = juce::jmin (lowest, band.cutoffState[0]);
+        highest = juce::jmax (highest, band.loadChannel (0).cutoff);
+        lowest = juce::jmin (lowest, band.loadChannel (0).cutoff);
     }
 
     EXPECT_GT (highest, 20000.0f);             // the loud removed signal drives it far up
@@ -173,13 +179,12 @@ TEST (BandFilter, DynamicsTimeSetsHowFastTheCutoffMoves)
     auto cutoffAfter = [] (float seconds, int samples)
     {
         auto band = makeBand (100.0f, 5.0f);
-        band.dynamicCutoff = true;
-        band.sensitivity = 200.0;
-        band.dynamicsTime = seconds;
-        band.updateDynamicsCoefficient();
+        band.setDynamicCutoff (true);
+        band.setSensitivity (200.0);
+        band.setDynamicsTime (seconds);
         auto x = signals::sine (30.0, 48000.0, samples, 1.0f);
         processMono (band, x, 64);
-        return band.cutoffState[0];
+        return band.loadChannel (0).cutoff;
     };
 
     // 10 ms of signal: the shortest time has followed the removed signal, the longest barely moved.
@@ -190,19 +195,19 @@ TEST (BandFilter, DynamicsTimeSetsHowFastTheCutoffMoves)
 TEST (BandFilter, ResetStartsTheMovingCutoffAtTheBandFrequency)
 {
     auto band = makeBand (150.0f, 5.0f);
-    band.dynamicCutoff = true;
-    band.sensitivity = 400.0;
+    band.setDynamicCutoff (true);
+    band.setSensitivity (400.0);
     auto x = signals::noise (5, 1000);
     processMono (band, x, 100);
-    ASSERT_NE (band.cutoffState[0], 150.0f);
+    ASSERT_NE (band.loadChannel (0).cutoff, 150.0f);
 
     band.reset();
 
-    EXPECT_EQ (band.cutoffState[0], 150.0f);
-    EXPECT_EQ (band.cutoffState[1], 150.0f);
-    EXPECT_EQ (band.s1[0], 0.0f);
-    EXPECT_EQ (band.lastInput[0], 0.0f);
-    EXPECT_EQ (band.lastOutput[0], 0.0f);
+    EXPECT_EQ (band.loadChannel (0).cutoff, 150.0f);
+    EXPECT_EQ (band.loadChannel (1).cutoff, 150.0f);
+    EXPECT_EQ (band.loadChannel (0).s1, 0.0f);
+    EXPECT_EQ (band.loadChannel (0).lastInput, 0.0f);
+    EXPECT_EQ (band.loadChannel (0).lastOutput, 0.0f);
     EXPECT_TRUE (band.hasFiniteState());
 }
 
@@ -213,26 +218,27 @@ struct PlainMovingBand
 {
     float s1 = 0, s2 = 0, lastInput = 0, lastOutput = 0, cutoffState, highPass = 0;
 
-    explicit PlainMovingBand (const BandFilter& band) : cutoffState (band.cutoff) {}
+    explicit PlainMovingBand (const BandFilter& band) : cutoffState (band.getCutoff()) {}
 
     float process (const BandFilter& band, float x)
     {
         constexpr double a = BandFilter::magnetismScale;
         const float d = std::abs (lastInput - lastOutput);
-        const double l = ((double) d * band.sensitivity + a) * ((double) d * band.sensitivity + a);
-        double target = (double) band.cutoff + 0.99 * ((double) band.cutoff * l / (a * a) - (double) band.cutoff);
+        const double sensitivity = band.getSensitivity(), cutoff = band.getCutoff(), rate = band.getSampleRate();
+        const double l = ((double) d * sensitivity + a) * ((double) d * sensitivity + a);
+        double target = cutoff + 0.99 * (cutoff * l / (a * a) - cutoff);
 
         if (target < 10.0)
             target = 10.0;
-        else if (target > 0.4999 * band.sampleRate)
-            target = 0.4999 * band.sampleRate;
+        else if (target > 0.4999 * rate)
+            target = 0.4999 * rate;
 
-        const float u = ((float) target - cutoffState) * band.dynamicsCoefficient;
+        const float u = ((float) target - cutoffState) * band.getCoefficients().dynamics;
         const float v = cutoffState + u;
         cutoffState = v + u;
 
-        const float g = (float) FastMath::tan ((double) v * 3.141592653589793 / band.sampleRate);
-        const float r = 1.0f / band.q;
+        const float g = (float) FastMath::tan ((double) v * 3.141592653589793 / rate);
+        const float r = 1.0f / band.getQ();
         const float gPlusR = g + r;
         const float h = 1.0f / (gPlusR * g + 1.0f);
         const float hp = (x - gPlusR * s1 - s2) * h;
@@ -241,19 +247,19 @@ struct PlainMovingBand
         const float lp = g * bp + s2;
         s2 = lp + g * bp;
 
-        if (band.saturate)
+        if (band.isSaturating())
         {
-            s1 = s1 + (FastMath::tanh32 (s1) - s1) * band.character;
-            s2 = s2 + (FastMath::tanh32 (s2) - s2) * band.character;
+            s1 = s1 + (FastMath::tanh32 (s1) - s1) * band.getCharacter();
+            s2 = s2 + (FastMath::tanh32 (s2) - s2) * band.getCharacter();
         }
 
         lastInput = x;
         lastOutput = hp;
 
-        if (! band.extraHighPass)
+        if (! band.hasExtraHighPass())
             return hp;
 
-        const float hv = (hp - highPass) * band.highPassCoefficient;
+        const float hv = (hp - highPass) * band.getCoefficients().highPass;
         const float low = hv + highPass;
         highPass = low + hv;
         return hp - low;
@@ -264,11 +270,12 @@ struct PlainMovingBand
 TEST (BandFilter, BothChannelsSideBySideGiveThePlainPerChannelResult)
 {
     auto band = makeBand (250.0f, 5.08f);
-    band.dynamicCutoff = band.saturate = band.extraHighPass = true;
-    band.sensitivity = 200.0;
-    band.character = 0.7f;
-    band.dynamicsTime = 0.003f;
-    band.updateDynamicsCoefficient();
+    band.setDynamicCutoff (true);
+    band.setSaturate (true);
+    band.setExtraHighPass (true);
+    band.setSensitivity (200.0);
+    band.setCharacter (0.7f);
+    band.setDynamicsTime (0.003f);
     band.reset();
 
     auto left = signals::noise (31, 4000, 0.9f);
@@ -290,7 +297,7 @@ TEST (BandFilter, BothChannelsSideBySideGiveThePlainPerChannelResult)
 
     EXPECT_EQ (left, expectedLeft);
     EXPECT_EQ (right, expectedRight);
-    EXPECT_EQ (band.cutoffState[1], plainRight.cutoffState);
+    EXPECT_EQ (band.loadChannel (1).cutoff, plainRight.cutoffState);
 }
 
 TEST (BandFilter, QuickGainRoundsExactlyLikeThePlainTangent)
@@ -308,16 +315,16 @@ TEST (BandFilter, QuickGainRoundsExactlyLikeThePlainTangent)
 
         for (std::uint32_t bits = bitsOf (10.0f); bits <= limit; bits += 113)
         {
-            const auto cutoffs = lanepair::pair (fromBits (bits), fromBits (limit - (bits - bitsOf (10.0f))));
+            const auto cutoffs = simd::pair (fromBits (bits), fromBits (limit - (bits - bitsOf (10.0f))));
             const auto quick = kernel.warpedGain (cutoffs);
             const auto plain = kernel.plainWarpedGain (cutoffs);
-            ASSERT_EQ (bitsOf (lanepair::lane0 (quick)), bitsOf (lanepair::lane0 (plain))) << fromBits (bits) << " at " << rate;
-            ASSERT_EQ (bitsOf (lanepair::lane1 (quick)), bitsOf (lanepair::lane1 (plain))) << lanepair::lane1 (cutoffs) << " at " << rate;
+            ASSERT_EQ (bitsOf (simd::lane0 (quick)), bitsOf (simd::lane0 (plain))) << fromBits (bits) << " at " << rate;
+            ASSERT_EQ (bitsOf (simd::lane1 (quick)), bitsOf (simd::lane1 (plain))) << simd::lane1 (cutoffs) << " at " << rate;
         }
 
-        const auto odd = lanepair::pair (std::nanf (""), std::numeric_limits<float>::infinity());
-        EXPECT_TRUE (std::isnan (lanepair::lane0 (kernel.warpedGain (odd))));
-        EXPECT_EQ (bitsOf (lanepair::lane1 (kernel.warpedGain (odd))), bitsOf (lanepair::lane1 (kernel.plainWarpedGain (odd))));
+        const auto odd = simd::pair (std::nanf (""), std::numeric_limits<float>::infinity());
+        EXPECT_TRUE (std::isnan (simd::lane0 (kernel.warpedGain (odd))));
+        EXPECT_EQ (bitsOf (simd::lane1 (kernel.warpedGain (odd))), bitsOf (simd::lane1 (kernel.plainWarpedGain (odd))));
     }
 }
 
@@ -338,7 +345,7 @@ TEST (BandFilter, QuickMovingTargetRoundsExactlyLikeThePlainExpression)
         for (const auto sensitivity : sensitivities)
         {
             auto band = makeBand (cutoff, 5.0f, rate);
-            band.sensitivity = sensitivity;
+            band.setSensitivity (sensitivity);
             const BandFilter::StereoKernel kernel (band);
             float swept = 0.0f;
 
@@ -348,8 +355,8 @@ TEST (BandFilter, QuickMovingTargetRoundsExactlyLikeThePlainExpression)
                 const double base = (double) d * sensitivity + a;
                 const double l = base * base;
 
-                const float quick = lanepair::lane0 (kernel.movingTarget (lanepair::splat ((double) d)));
-                const float plain = lanepair::lane0 (kernel.plainMovingTarget (lanepair::splat ((double) d)));
+                const float quick = simd::lane0 (kernel.movingTarget (simd::splat ((double) d)));
+                const float plain = simd::lane0 (kernel.plainMovingTarget (simd::splat ((double) d)));
                 ASSERT_EQ (quick, plain) << "cutoff " << cutoff << ", sensitivity " << sensitivity << ", d " << d;
 
                 const double target = (double) cutoff + 0.99 * ((double) cutoff * l / (a * a) - (double) cutoff);
@@ -373,9 +380,9 @@ TEST (BandFilter, QuickMovingTargetRoundsExactlyLikeThePlainExpression)
 
     for (const double d : { 0.0, 1.0e150, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN() })
     {
-        const auto quick = kernel.movingTarget (lanepair::splat (d));
-        const auto plain = kernel.plainMovingTarget (lanepair::splat (d));
-        EXPECT_EQ (lanepair::lane0 (quick), lanepair::lane0 (plain)) << d;
-        EXPECT_EQ (lanepair::lane1 (quick), lanepair::lane1 (plain)) << d;
+        const auto quick = kernel.movingTarget (simd::splat (d));
+        const auto plain = kernel.plainMovingTarget (simd::splat (d));
+        EXPECT_EQ (simd::lane0 (quick), simd::lane0 (plain)) << d;
+        EXPECT_EQ (simd::lane1 (quick), simd::lane1 (plain)) << d;
     }
 }

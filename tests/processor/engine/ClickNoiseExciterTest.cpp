@@ -37,20 +37,20 @@ TEST (ClickNoiseExciter, BurstLengthsFollowTheRate)
     for (const auto& c : { Case { 44100.0, 221 }, Case { 48000.0, 240 }, Case { 16.0 * 48000.0, 3840 } })
     {
         auto exciter = makeExciter (c.rate);
-        EXPECT_EQ (exciter.impulseLength, 2) << c.rate;
-        EXPECT_EQ (exciter.noiseLength, c.noise) << c.rate;
+        EXPECT_EQ (exciter.getImpulseLength(), 2) << c.rate;
+        EXPECT_EQ (exciter.getNoiseLength(), c.noise) << c.rate;
     }
 }
 
 TEST (ClickNoiseExciter, ClickIsTwoSamplesOfOneThroughTheBandPass)
 {
     auto exciter = makeExciter (48000.0);
-    exciter.noiseLength = 0; // the click alone
+    exciter.configureNoise (0.0f, 100.0f, 2.0f); // the click alone
     exciter.arm (0);
     const auto out = render (exciter, 2000);
 
     MultiModeSVF reference;
-    reference.mode = MultiModeSVF::unityBandPass;
+    reference.setMode (MultiModeSVF::unityBandPass);
     reference.prepare (48000.0);
     reference.setCutoffAndQ (200.0f, 2.0f);
 
@@ -61,9 +61,9 @@ TEST (ClickNoiseExciter, ClickIsTwoSamplesOfOneThroughTheBandPass)
 TEST (ClickNoiseExciter, NoiseBurstDrawsOnlyWhileItLasts)
 {
     auto exciter = makeExciter (48000.0);
-    exciter.impulseLength = 0;
+    exciter.setImpulseDuration (0.0f); // the noise alone
     exciter.arm (0);
-    const auto seedBefore = exciter.random.getSeed();
+    const auto seedBefore = exciter.getRandomSeed();
     render (exciter, 1000);
 
     juce::Random expected (seedBefore);
@@ -71,8 +71,8 @@ TEST (ClickNoiseExciter, NoiseBurstDrawsOnlyWhileItLasts)
     for (int i = 0; i < 240; ++i)
         expected.nextFloat();
 
-    EXPECT_EQ (exciter.random.getSeed(), expected.getSeed());
-    EXPECT_EQ (exciter.noiseRemaining[0], 0);
+    EXPECT_EQ (exciter.getRandomSeed(), expected.getSeed());
+    EXPECT_EQ (exciter.getNoiseRemaining (0), 0);
 }
 
 TEST (ClickNoiseExciter, ArmingAgainRestartsTheBurst)
@@ -82,12 +82,12 @@ TEST (ClickNoiseExciter, ArmingAgainRestartsTheBurst)
     juce::AudioBuffer<float> buffer (2, 100);
     buffer.clear();
     exciter.process (juce::dsp::AudioBlock<float> (buffer));
-    EXPECT_EQ (exciter.noiseRemaining[1], 140);
-    EXPECT_EQ (exciter.noiseRemaining[0], 0);
+    EXPECT_EQ (exciter.getNoiseRemaining (1), 140);
+    EXPECT_EQ (exciter.getNoiseRemaining (0), 0);
 
     exciter.arm (1);
-    EXPECT_EQ (exciter.noiseRemaining[1], 240);
-    EXPECT_EQ (exciter.impulseRemaining[1], 2);
+    EXPECT_EQ (exciter.getNoiseRemaining (1), 240);
+    EXPECT_EQ (exciter.getImpulseRemaining (1), 2);
 }
 
 TEST (ClickNoiseExciter, LevelZeroSilencesWhileTheFiltersRun)
@@ -99,18 +99,18 @@ TEST (ClickNoiseExciter, LevelZeroSilencesWhileTheFiltersRun)
     const auto out = render (exciter, 500);
 
     EXPECT_EQ (*std::max_element (out.begin(), out.end()), 0.0f);
-    EXPECT_NE (exciter.clickFilter.s1[0], 0.0f);
-    EXPECT_NE (exciter.noiseFilter.s1[0], 0.0f);
+    EXPECT_NE (exciter.getClickFilter().loadChannel (0).s1, 0.0f);
+    EXPECT_NE (exciter.getNoiseFilter().loadChannel (0).s1, 0.0f);
 }
 
 TEST (ClickNoiseExciter, LevelChangesRampOverOneMillisecond)
 {
     auto exciter = makeExciter (48000.0);
     exciter.setLevel (0.5f);
-    EXPECT_TRUE (exciter.gains[0].isSmoothing());
+    EXPECT_TRUE (exciter.getGain (0).isSmoothing());
     render (exciter, 48);
-    EXPECT_FALSE (exciter.gains[0].isSmoothing());
-    EXPECT_EQ (exciter.gains[0].getCurrentValue(), 0.5f);
+    EXPECT_FALSE (exciter.getGain (0).isSmoothing());
+    EXPECT_EQ (exciter.getGain (0).getCurrentValue(), 0.5f);
 }
 
 TEST (ClickNoiseExciter, SplitBlocksGiveTheSameSound)

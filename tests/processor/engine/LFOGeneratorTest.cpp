@@ -8,15 +8,16 @@ namespace
 constexpr double pi = juce::MathConstants<double>::pi;
 constexpr double twoPi = juce::MathConstants<double>::twoPi;
 
-/** An LFO whose output is the raw shape: amount 1, smoothing pole at 0, rate settled. */
-LFOGenerator rawLfo (int shape, double rate = 48000.0)
+/** An LFO whose output is the raw shape: amount 1, rate standing at 1 Hz, and the output
+    smoother open. At 1 kHz its pole exp (-2 pi 20000 / 1000) is below 1e-54: 1 - u is exactly 1,
+    and what u keeps of the last output vanishes in the rounding. */
+LFOGenerator rawLfo (int shape, double rate = 1000.0)
 {
     LFOGenerator lfo;
     lfo.prepare (rate);
     lfo.setShape (shape);
-    lfo.smoothingU = 0.0;
-    lfo.smoothingOneMinusU = 1.0;
-    lfo.rateRamp.jumpTo (1.0f);
+    lfo.setOutputSmoothing (false);
+    lfo.jumpToFrequency (1.0);
     return lfo;
 }
 } // namespace
@@ -52,28 +53,28 @@ TEST (LFOGenerator, FirstSampleAfterResetIsTheShapeAtThatPhase)
     // A phase above 2 pi is held at 2 pi: the ramp then reads its top before the wrap.
     auto ramp = rawLfo (LFOGenerator::rampUp);
     ramp.reset (7.0);
-    EXPECT_EQ (ramp.phase, twoPi);
+    EXPECT_EQ (ramp.getPhase(), twoPi);
     EXPECT_FLOAT_EQ (ramp.getNextSample(), 1.0f);
-    EXPECT_LT (ramp.phase, 0.01);
+    EXPECT_LT (ramp.getPhase(), 0.01);
 
     ramp.reset (-1.0);
-    EXPECT_EQ (ramp.phase, 0.0);
+    EXPECT_EQ (ramp.getPhase(), 0.0);
 }
 
 TEST (LFOGenerator, OutputSmootherPoleFollowsTheCutoffAndRate)
 {
     LFOGenerator lfo;
     lfo.prepare (44100.0);
-    EXPECT_DOUBLE_EQ (lfo.smoothingU, std::exp (-twoPi * 100.0 / 44100.0));
-    EXPECT_NEAR (lfo.smoothingU, 0.98586, 1.0e-5);
+    EXPECT_DOUBLE_EQ (lfo.getSmoothingU(), std::exp (-twoPi * 100.0 / 44100.0));
+    EXPECT_NEAR (lfo.getSmoothingU(), 0.98586, 1.0e-5);
 
     lfo.setOutputSmoothing (false);
-    EXPECT_DOUBLE_EQ (lfo.smoothingU, std::exp (-twoPi * 20000.0 / 44100.0));
+    EXPECT_DOUBLE_EQ (lfo.getSmoothingU(), std::exp (-twoPi * 20000.0 / 44100.0));
 
     lfo.setOutputSmoothing (true);
     lfo.prepare (16.0 * 44100.0);
-    EXPECT_DOUBLE_EQ (lfo.smoothingU, std::exp (-twoPi * 100.0 / (16.0 * 44100.0)));
-    EXPECT_DOUBLE_EQ (lfo.smoothingOneMinusU, 1.0 - lfo.smoothingU);
+    EXPECT_DOUBLE_EQ (lfo.getSmoothingU(), std::exp (-twoPi * 100.0 / (16.0 * 44100.0)));
+    EXPECT_DOUBLE_EQ (lfo.getSmoothingOneMinusU(), 1.0 - lfo.getSmoothingU());
 }
 
 TEST (LFOGenerator, ARateChangeGlidesOver2205SamplesAtAnyRate)
@@ -81,51 +82,50 @@ TEST (LFOGenerator, ARateChangeGlidesOver2205SamplesAtAnyRate)
     for (double rate : { 44100.0, 96000.0, 705600.0 })
     {
         auto lfo = rawLfo (LFOGenerator::sine, rate);
-        lfo.frequency = 1.0;
+        ASSERT_EQ (lfo.getFrequency(), 1.0);
         lfo.setFrequency (10.0);
 
         for (int i = 0; i < 2204; ++i)
             lfo.getNextSample();
 
-        EXPECT_LT (lfo.rateRamp.current, 10.0f);
+        EXPECT_LT (lfo.getRateRamp().current, 10.0f);
         lfo.getNextSample();
-        EXPECT_EQ (lfo.rateRamp.current, 10.0f) << rate;
-        EXPECT_DOUBLE_EQ (lfo.increment, 10.0 * twoPi / rate);
+        EXPECT_EQ (lfo.getRateRamp().current, 10.0f) << rate;
+        EXPECT_DOUBLE_EQ (lfo.getIncrement(), 10.0 * twoPi / rate);
     }
 }
 
 TEST (LFOGenerator, FirstRateGlidesUpFromTheRestingValue)
 {
     LFOGenerator lfo;
-    EXPECT_EQ (lfo.rateRamp.countdown, 441);
-    EXPECT_EQ (lfo.rateRamp.stepsToTarget, 2205);
-    EXPECT_EQ (lfo.rateRamp.target, 1.0f);
+    EXPECT_EQ (lfo.getRateRamp().countdown, 441);
+    EXPECT_EQ (lfo.getRateRamp().stepsToTarget, 2205);
+    EXPECT_EQ (lfo.getRateRamp().target, 1.0f);
 }
 
 TEST (LFOGenerator, SyncPhaseFollowsTheHostTime)
 {
-    auto lfo = rawLfo (LFOGenerator::sine);
-    lfo.increment = twoPi * 1.0 / 48000.0; // 1 Hz
+    auto lfo = rawLfo (LFOGenerator::sine, 48000.0); // 1 Hz
 
     lfo.syncPhase (1.5, pi / 2);
-    EXPECT_NEAR (lfo.phase, 1.5 * pi, 1.0e-9);
+    EXPECT_NEAR (lfo.getPhase(), 1.5 * pi, 1.0e-9);
 
     lfo.syncPhase (-0.25, 0.0); // before the song's start
-    EXPECT_NEAR (lfo.phase, 1.5 * pi, 1.0e-9);
+    EXPECT_NEAR (lfo.getPhase(), 1.5 * pi, 1.0e-9);
 
     lfo.syncPhase (-1.0e30, 0.0);
-    EXPECT_GE (lfo.phase, 0.0);
-    EXPECT_LE (lfo.phase, twoPi);
+    EXPECT_GE (lfo.getPhase(), 0.0);
+    EXPECT_LE (lfo.getPhase(), twoPi);
 
     lfo.syncPhase (std::numeric_limits<double>::quiet_NaN(), 0.0);
-    EXPECT_EQ (lfo.phase, 0.0);
+    EXPECT_EQ (lfo.getPhase(), 0.0);
 }
 
 TEST (LFOGenerator, SampleAndHoldDrawsExactlyTwicePerCycle)
 {
     auto lfo = rawLfo (LFOGenerator::sampleAndHold);
     lfo.setRandomSeed (77);
-    lfo.increment = twoPi / 100.0; // 100 samples per cycle
+    lfo.jumpToFrequency (10.0); // 100 samples per cycle
 
     int changes = 0;
     float last = lfo.getNextSample();
@@ -160,7 +160,7 @@ TEST (LFOGenerator, SmoothingRoundsOffASquareEdge)
     LFOGenerator lfo;
     lfo.prepare (44100.0);
     lfo.setShape (LFOGenerator::square);
-    lfo.rateRamp.jumpTo (1.0f);
+    lfo.jumpToFrequency (1.0);
 
     // From rest the output rises towards 1 over a few milliseconds.
     const float first = lfo.getNextSample();
@@ -179,13 +179,13 @@ TEST (LFOPreviewGenerator, DrawsTheSameShapesWithoutAmountOrSmoothing)
     for (int shape = 0; shape < 9; ++shape)
     {
         LFOPreviewGenerator preview;
-        preview.shape = shape;
-        preview.increment = twoPi / 2205.0;
-        preview.amount.setCurrentAndTargetValue (0.1f);
+        preview.setShape (shape);
+        preview.jumpToFrequency (20.0); // 2205 samples per cycle at 44.1 kHz
+        preview.setAmount (0.1f);
 
         for (int i = 0; i < 2205; i += 97)
         {
-            const double phase = preview.phase;
+            const double phase = preview.getPhase();
             ASSERT_EQ (preview.getNextSample(), LFOGenerator::shapeValue (shape, phase, 0.5f)) << "shape " << shape;
 
             for (int skip = 0; skip < 96; ++skip)
@@ -197,16 +197,16 @@ TEST (LFOPreviewGenerator, DrawsTheSameShapesWithoutAmountOrSmoothing)
 TEST (LFOPreviewGenerator, StandsAtOneHertzAndWrapsItsResetPhase)
 {
     LFOPreviewGenerator preview;
-    EXPECT_EQ (preview.rateRamp.current, 1.0f);
-    EXPECT_EQ (preview.rateRamp.countdown, -1);
-    EXPECT_EQ (preview.rateRamp.stepsToTarget, 2205);
+    EXPECT_EQ (preview.getRateRamp().current, 1.0f);
+    EXPECT_EQ (preview.getRateRamp().countdown, -1);
+    EXPECT_EQ (preview.getRateRamp().stepsToTarget, 2205);
 
     preview.reset (twoPi + 1.0);
-    EXPECT_NEAR (preview.phase, 1.0, 1.0e-12);
+    EXPECT_NEAR (preview.getPhase(), 1.0, 1.0e-12);
     preview.reset (-3.0);
-    EXPECT_EQ (preview.phase, 0.0);
+    EXPECT_EQ (preview.getPhase(), 0.0);
 
     preview.setFrequency (20.0);
-    EXPECT_EQ (preview.rateRamp.target, 20.0f);
-    EXPECT_EQ (preview.rateRamp.countdown, 2205);
+    EXPECT_EQ (preview.getRateRamp().target, 20.0f);
+    EXPECT_EQ (preview.getRateRamp().countdown, 2205);
 }

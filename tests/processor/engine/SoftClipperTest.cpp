@@ -6,8 +6,7 @@ namespace
 {
 void prepare (SoftClipper& clipper, int index, int blockSize)
 {
-    clipper.index = index;
-    clipper.factor = 1 << index;
+    clipper.useOversampler (index);
     clipper.current().initProcessing ((size_t) blockSize);
 }
 

@@ -40,6 +40,7 @@ struct Settings
     int base = 4;
     bool lfo = false;
     int shape = LFOGenerator::sine;
+    bool smoothing = true;
     float lfoRate = 10.0f;
     float lfoAmount = 1.0f;
     bool envelope = false;
@@ -55,21 +56,24 @@ struct Settings
 
 void apply (SteppedFilterBank& engine, const Settings& s)
 {
-    engine.setMode (s.original);
-    engine.setBasePosition (s.base);
-    engine.setImpedance (s.impedance);
-    engine.setCharacter (s.character);
-    engine.setMagnetism (s.magnetism);
-    engine.setDynamics (s.dynamics);
-    engine.setArtefacts (0.25f * s.artefacts * s.artefacts, s.artefacts * s.artefacts);
-    engine.setLfoEnabled (s.lfo);
-    engine.setLfoAmount (s.lfoAmount);
-    engine.lfo.setShape (s.shape);
-    engine.lfo.setOutputSmoothing (s.shape != LFOGenerator::sampleAndHold);
-    engine.setLfoRate (s.lfoRate);
-    engine.setExtraHighPass (s.extraHighPass);
-    engine.setEnvelopeEnabled (s.envelope);
-    engine.envelope.setAmount (s.envelopeAmount);
+    EngineSettings settings;
+    settings.basePosition = s.base;
+    settings.original = s.original;
+    settings.impedance = s.impedance;
+    settings.character = s.character;
+    settings.magnetism = s.magnetism;
+    settings.dynamics = s.dynamics;
+    settings.exciterLevel = 0.25f * s.artefacts * s.artefacts;
+    settings.playerLevel = s.artefacts * s.artefacts;
+    settings.lfoEnabled = s.lfo;
+    settings.lfoAmount = s.lfoAmount;
+    settings.lfoShape = s.shape;
+    settings.lfoSmoothing = s.smoothing && s.shape != LFOGenerator::sampleAndHold;
+    settings.lfoRate = s.lfoRate;
+    settings.extraHighPass = s.extraHighPass;
+    settings.envelopeEnabled = s.envelope;
+    settings.envelopeAmount = s.envelopeAmount;
+    engine.apply (settings);
 }
 
 /** Runs the fast and the reference form side by side through varying block sizes and checks that
@@ -112,7 +116,7 @@ void expectFastFormMatchesReference (double rate, int numChannels, double snippe
             ASSERT_EQ (a1[(size_t) i], b1[(size_t) i]) << "channel 1, sample " << i;
         }
 
-        ASSERT_EQ (fast->getCurrentPosition(), reference->getCurrentPosition());
+        ASSERT_EQ (fast->currentPosition(), reference->currentPosition());
         start += n;
     }
 }
@@ -179,21 +183,23 @@ TEST (SteppedFilterBank, ModulationMovesThePositionFromTheBase)
     for (const auto& c : cases)
     {
         auto engine = makeEngine (48000.0, 64);
-        engine->setBasePosition (c.base);
-        engine->setLfoEnabled (true);
-        // A constant LFO value: amount c.lfo on a square at the start of its high half, unsmoothed.
-        engine->lfo.setShape (LFOGenerator::square);
-        engine->lfo.setOutputSmoothing (false);
-        engine->lfo.smoothingU = 0.0;
-        engine->lfo.smoothingOneMinusU = 1.0;
-        engine->lfo.amount.setCurrentAndTargetValue (c.lfo);
-        engine->lfo.rateRamp.jumpTo (0.01f);
-        engine->lfo.increment = 0.0;
+        // A constant LFO value: amount c.lfo (standing after the reset) on a square in the first
+        // tenth of its high half at 1 Hz. Its output smoother, open, has settled to it to single
+        // precision long before the last sample.
+        Settings s;
+        s.base = c.base;
+        s.lfo = true;
+        s.shape = LFOGenerator::square;
+        s.smoothing = false;
+        s.lfoRate = 1.0f;
+        s.lfoAmount = c.lfo;
+        apply (*engine, s);
+        engine->reset();
 
-        juce::AudioBuffer<float> buffer (2, 8);
+        juce::AudioBuffer<float> buffer (2, 64);
         buffer.clear();
         engine->process (juce::dsp::AudioBlock<float> (buffer));
-        EXPECT_EQ (engine->getCurrentPosition(), c.expected) << "base " << c.base << ", m " << c.lfo;
+        EXPECT_EQ (engine->currentPosition(), c.expected) << "base " << c.base << ", m " << c.lfo;
     }
 }
 
@@ -205,13 +211,11 @@ TEST (SteppedFilterBank, EveryStepFiresTheLeftSlotsArtefactsAtItsOwnSample)
     s.lfo = true;
     s.shape = LFOGenerator::square;
     apply (*engine, s);
-    engine->lfo.rateRamp.jumpTo (10.0f);
-    engine->lfo.increment = juce::MathConstants<double>::twoPi * 10.0 / 48000.0;
 
     // Silence in: anything that comes out is a switching artefact. Sample by sample, note the
     // first output after each change of position.
     std::vector<int> changes;
-    int position = engine->getCurrentPosition();
+    int position = engine->currentPosition();
     bool silentBefore = true;
     int firstSound = -1;
 
@@ -221,10 +225,10 @@ TEST (SteppedFilterBank, EveryStepFiresTheLeftSlotsArtefactsAtItsOwnSample)
         float* channels[] = { &left, &right };
         engine->process (juce::dsp::AudioBlock<float> (channels, 2, 1));
 
-        if (engine->getCurrentPosition() != position)
+        if (engine->currentPosition() != position)
         {
             changes.push_back (i);
-            position = engine->getCurrentPosition();
+            position = engine->currentPosition();
         }
 
         if (silentBefore && left != 0.0f)
@@ -242,41 +246,47 @@ TEST (SteppedFilterBank, EveryStepFiresTheLeftSlotsArtefactsAtItsOwnSample)
 TEST (SteppedFilterBank, AStepFadesTheOldSlotOutAndTheNewOneInOverFiveMilliseconds)
 {
     auto engine = makeEngine (48000.0, 512);
-    engine->setArtefacts (0.0f, 0.0f);
-    engine->setBasePosition (5);
+    Settings s;
+    s.base = 5;
+    s.artefacts = 0.0f;
+    apply (*engine, s);
 
     juce::AudioBuffer<float> buffer (2, 240);
     buffer.clear();
     engine->process (juce::dsp::AudioBlock<float> (buffer));
 
     // From off to the sixth band: slot 0 falls to 0 and slot 6 rises to 1.2 over 240 samples.
-    EXPECT_EQ (engine->getCurrentPosition(), 5);
-    EXPECT_EQ (engine->slotGains[0].getCurrentValue(), 0.0f);
-    EXPECT_EQ (engine->slotGains[6].getCurrentValue(), 1.2f);
-    EXPECT_FALSE (engine->slotGains[6].isSmoothing());
-    EXPECT_TRUE (engine->players[0].isPlaying() || engine->players[0].getNumSnippets() == 0);
-    EXPECT_TRUE (engine->bands[5].dynamicCutoff);
-    EXPECT_TRUE (engine->bands[5].saturate);
-    EXPECT_FALSE (engine->bands[4].saturate);
+    EXPECT_EQ (engine->currentPosition(), 5);
+    EXPECT_EQ (engine->getSlotGain (0).getCurrentValue(), 0.0f);
+    EXPECT_EQ (engine->getSlotGain (6).getCurrentValue(), 1.2f);
+    EXPECT_FALSE (engine->getSlotGain (6).isSmoothing());
+    EXPECT_TRUE (engine->getPlayer (0).isPlaying() || engine->getPlayer (0).getNumSnippets() == 0);
+    EXPECT_TRUE (engine->getBand (5).hasDynamicCutoff());
+    EXPECT_TRUE (engine->getBand (5).isSaturating());
+    EXPECT_FALSE (engine->getBand (4).isSaturating());
 }
 
 TEST (SteppedFilterBank, ResetStandsTheSelectedSlotAtItsLevelAtOnce)
 {
     auto engine = makeEngine (48000.0, 512);
-    engine->setBasePosition (9);
+    Settings s;
+    s.base = 9;
+    apply (*engine, s);
     engine->reset();
 
-    EXPECT_EQ (engine->getCurrentPosition(), 9);
-    EXPECT_EQ (engine->slotGains[10].getCurrentValue(), 2.8f);
-    EXPECT_EQ (engine->slotGains[0].getCurrentValue(), 0.0f);
-    EXPECT_FALSE (engine->slotGains[10].isSmoothing());
+    EXPECT_EQ (engine->currentPosition(), 9);
+    EXPECT_EQ (engine->getSlotGain (10).getCurrentValue(), 2.8f);
+    EXPECT_EQ (engine->getSlotGain (0).getCurrentValue(), 0.0f);
+    EXPECT_FALSE (engine->getSlotGain (10).isSmoothing());
 }
 
 TEST (SteppedFilterBank, OffPassesTheInputWhileLeftBandsRingOut)
 {
     auto engine = makeEngine (48000.0, 512);
-    engine->setArtefacts (0.0f, 0.0f);
-    engine->setBasePosition (3);
+    Settings s;
+    s.base = 3;
+    s.artefacts = 0.0f;
+    apply (*engine, s);
     engine->reset();
 
     const auto x = signals::noise (4, 512, 0.5f);
@@ -292,7 +302,8 @@ TEST (SteppedFilterBank, OffPassesTheInputWhileLeftBandsRingOut)
     };
 
     run (x);
-    engine->setBasePosition (-1);
+    s.base = -1;
+    apply (*engine, s);
     const auto silence = run (std::vector<float> (4800, 0.0f));
 
     // Silent input, no artefacts: what comes out is band 3 ringing out through its zero-gain input.
@@ -307,30 +318,36 @@ TEST (SteppedFilterBank, OffPassesTheInputWhileLeftBandsRingOut)
         ASSERT_NEAR (z[i], x[i], 1.0e-6f) << i;
 }
 
-TEST (SteppedFilterBank, SettersFollowTheirCurves)
+TEST (SteppedFilterBank, SettingsFollowTheirCurves)
 {
     SteppedFilterBank engine;
+    EngineSettings settings;
+    auto applyWith = [&] (auto&& change)
+    {
+        change (settings);
+        engine.apply (settings);
+    };
 
-    engine.setImpedance (0.5f);
-    EXPECT_FLOAT_EQ (engine.bands[5].q, 5.8f);
-    engine.setImpedance (1.0f);
-    EXPECT_FLOAT_EQ (engine.bands[5].q, 58.0f);
-    engine.setImpedance (0.0f);
-    EXPECT_FLOAT_EQ (engine.bands[5].q, 0.58f);
+    applyWith ([] (auto& s) { s.impedance = 0.5f; });
+    EXPECT_FLOAT_EQ (engine.getBand (5).getQ(), 5.8f);
+    applyWith ([] (auto& s) { s.impedance = 1.0f; });
+    EXPECT_FLOAT_EQ (engine.getBand (5).getQ(), 58.0f);
+    applyWith ([] (auto& s) { s.impedance = 0.0f; });
+    EXPECT_FLOAT_EQ (engine.getBand (5).getQ(), 0.58f);
 
-    engine.setMagnetism (0.0f);
-    EXPECT_EQ (engine.bands[0].sensitivity, 1.0);
-    engine.setMagnetism (1.0f);
-    EXPECT_NEAR (engine.bands[0].sensitivity, 1000.0, 1.0e-3);
-    EXPECT_NEAR (engine.bands[9].sensitivity, 100.0, 1.0e-4);
+    applyWith ([] (auto& s) { s.magnetism = 0.0f; });
+    EXPECT_EQ (engine.getBand (0).getSensitivity(), 1.0);
+    applyWith ([] (auto& s) { s.magnetism = 1.0f; });
+    EXPECT_NEAR (engine.getBand (0).getSensitivity(), 1000.0, 1.0e-3);
+    EXPECT_NEAR (engine.getBand (9).getSensitivity(), 100.0, 1.0e-4);
 
-    engine.setDynamics (0.0f);
-    EXPECT_NEAR (engine.bands[2].dynamicsTime, 1.0e-4f, 1.0e-9f);
-    engine.setDynamics (1.0f);
-    EXPECT_NEAR (engine.bands[2].dynamicsTime, 2.0f, 1.0e-5f);
+    applyWith ([] (auto& s) { s.dynamics = 0.0f; });
+    EXPECT_NEAR (engine.getBand (2).getDynamicsTime(), 1.0e-4f, 1.0e-9f);
+    applyWith ([] (auto& s) { s.dynamics = 1.0f; });
+    EXPECT_NEAR (engine.getBand (2).getDynamicsTime(), 2.0f, 1.0e-5f);
 
-    engine.setMode (false);
-    EXPECT_EQ (engine.bands[0].cutoff, 99.5f);
-    engine.setMode (true);
-    EXPECT_EQ (engine.bands[9].cutoff, 7500.0f);
+    applyWith ([] (auto& s) { s.original = false; });
+    EXPECT_EQ (engine.getBand (0).getCutoff(), 99.5f);
+    applyWith ([] (auto& s) { s.original = true; });
+    EXPECT_EQ (engine.getBand (9).getCutoff(), 7500.0f);
 }

@@ -7,7 +7,7 @@
 
 #include <thread>
 
-TEST (ImageBankSharing, ProcessorsShareOneBankAndTheNextOneDecodesAnew)
+TEST (ImageBankSharingThreads, ProcessorsShareOneBankAndTheNextOneDecodesAnew)
 {
     std::weak_ptr<SharedData> first;
     {
@@ -34,7 +34,7 @@ TEST (ImageBankSharing, ProcessorsShareOneBankAndTheNextOneDecodesAnew)
 
 // Run under ThreadSanitizer in CI: the bank's thread rebuilds while another processor is
 // constructed, a third thread asks for a rebuild at once, and the message thread reads.
-TEST (ImageBankSharing, RebuildOnTheBanksThreadWhileAnotherProcessorConstructs)
+TEST (ImageBankSharingThreads, RebuildOnTheBanksThreadWhileAnotherProcessorConstructs)
 {
     auto first = std::make_unique<Tarnwell>();
     auto bank = first->sharedData;

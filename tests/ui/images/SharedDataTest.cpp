@@ -128,7 +128,7 @@ TEST (SharedData, FastPathGivesThePlainWalksPixels)
     }
 }
 
-TEST (SharedData, SynchronousPassAdjustsEveryPictureAndZeroRestoresThem)
+TEST (SharedDataThreads, SynchronousPassAdjustsEveryPictureAndZeroRestoresThem)
 {
     SharedData bank;
     bank.setAdjustment (-0.25f, 0.3f, nullptr);
@@ -145,7 +145,7 @@ TEST (SharedData, SynchronousPassAdjustsEveryPictureAndZeroRestoresThem)
         EXPECT_TRUE (uitest::samePixels (bank.getImage (i), SharedData::decodeEmbeddedImage (i)));
 }
 
-TEST (SharedData, BackgroundPassRunsOnTheBanksThreadAndThenCallsBack)
+TEST (SharedDataThreads, BackgroundPassRunsOnTheBanksThreadAndThenCallsBack)
 {
     SharedData bank;
     juce::WaitableEvent done;
@@ -164,7 +164,7 @@ TEST (SharedData, BackgroundPassRunsOnTheBanksThreadAndThenCallsBack)
     EXPECT_TRUE (bank.getImage (14).isValid());
 }
 
-TEST (SharedData, RequestDuringAPassIsNotLostAndWinsOverTheOlderOne)
+TEST (SharedDataThreads, RequestDuringAPassIsNotLostAndWinsOverTheOlderOne)
 {
     SharedData bank;
     juce::WaitableEvent done;
@@ -185,7 +185,7 @@ TEST (SharedData, RequestDuringAPassIsNotLostAndWinsOverTheOlderOne)
             << SharedData::getImageName (i);
 }
 
-TEST (SharedData, WindowCompletionRebuildsUnderTheMessageLock)
+TEST (SharedDataThreads, WindowCompletionRebuildsUnderTheMessageLock)
 {
     SharedData bank;
     juce::Component window;
@@ -202,7 +202,7 @@ TEST (SharedData, WindowCompletionRebuildsUnderTheMessageLock)
     EXPECT_TRUE (locked.load());
 }
 
-TEST (SharedData, WindowCompletionDoesNothingOnceTheWindowIsGone)
+TEST (SharedDataThreads, WindowCompletionDoesNothingOnceTheWindowIsGone)
 {
     SharedData bank;
     std::atomic<bool> rebuilt { false };
@@ -218,7 +218,7 @@ TEST (SharedData, WindowCompletionDoesNothingOnceTheWindowIsGone)
     EXPECT_FALSE (rebuilt.load());
 }
 
-TEST (SharedData, DestroyingTheBankOnTheMessageThreadDuringACallbackDoesNotDeadlock)
+TEST (SharedDataThreads, DestroyingTheBankOnTheMessageThreadDuringACallbackDoesNotDeadlock)
 {
     auto bank = std::make_unique<SharedData>();
     juce::Component window;

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "processor/TarnwellParameters.h"
+#include "processor/dsp/HalfBandOversampler.h"
+#include "processor/dsp/LatencyDelay.h"
+#include "processor/engine/SoftClipper.h"
+#include "processor/engine/SteppedFilterBank.h"
+
+/** The processor's work on the audio thread and its preparation for it: the host's timeline, the
+    parameter updates, the routing of mono and stereo, and the chain around the oversampled
+    engine. */
+class TarnwellAudioPath : public TarnwellParameters
+{
+public:
+    void prepareToPlay (double newSampleRate, int maximumBlockSize) override;
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    void reset() override;
+
+    /** The chain on two channels of at most the prepared block size: dry copy and delay, preset
+        fade, input gain, the oversampled engine, mix, output gain, soft clipper, bypass crossfade. */
+    void processStereo (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
+
+    /** Hands every parameter to the engine (through its one door) and to the bypass switch. */
+    void updateParameters() noexcept;
+
+    SteppedFilterBank engine;
+    SoftClipper softClipper;
+    juce::OwnedArray<HalfBandOversampler> oversamplers;
+    LatencyDelay dryDelay;
+    int oversamplingIndex = 0;
+
+    /** Stands the engine aside (the oversampled block passes unchanged): only benchmarks clear
+        it, to measure the floor of the chain around the engine. */
+    bool runEngine = true;
+
+protected:
+    TarnwellAudioPath() = default;
+
+private:
+    void followHostTimeline() noexcept;
+    void route (juce::AudioBuffer<float>& buffer, int start, int numSamples) noexcept;
+    void recoverFromNonFiniteOutput (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
+
+    /** What the parameters last asked of the engine, with the LFO rate the host's tempo last gave
+        a synced LFO. */
+    EngineSettings engineSettings;
+
+    JUCE_DECLARE_NON_COPYABLE (TarnwellAudioPath)
+};
