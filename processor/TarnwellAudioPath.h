@@ -39,6 +39,12 @@ protected:
     TarnwellAudioPath() = default;
 
 private:
+    /** The part of the prepare step that a new "Oversampling" choice runs again at the start of
+        the audio thread's next block: it picks that choice's oversamplers (readied by
+        prepareToPlay), reports their latency, prepares the engine for the new rate and resets.
+        Allocates nothing; the preset-change fade runs on, so that a preset's dip is kept. */
+    void prepareForOversampling();
+
     void followHostTimeline() noexcept;
     void route (juce::AudioBuffer<float>& buffer, int start, int numSamples) noexcept;
     void recoverFromNonFiniteOutput (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;

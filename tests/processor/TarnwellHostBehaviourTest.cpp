@@ -276,6 +276,30 @@ TEST (TarnwellHostBehaviourThreads, PresetFadeFadesOnlyTheProcessedPart)
     EXPECT_NEAR (y[0][7300], 0.25f, 1.0e-6f);
 }
 
+TEST (TarnwellHostBehaviour, AProjectLoadStartsPlayingAtFullLevel)
+{
+    // Another instance's state, restored before the host prepares, as at every project load
+    // that is followed by playback or an offline render.
+    Host source (2, 2, 48000.0, 256);
+    Host::set (source.processor->softClip, 0.0f);
+    Host::set (source.processor->filterArtefacts, 0.0f);
+    source.setChoice (source.processor->filterFrequency, 0, 11);
+    Host::set (source.processor->mix, 1.0f);
+    juce::MemoryBlock state;
+    source.processor->getStateInformation (state);
+
+    Host host (2, 2, 48000.0, 256);
+    host.processor->setStateInformation (state.getData(), (int) state.getSize());
+    host.prepare();
+
+    const std::vector<float> steady (9600, 0.25f);
+    const auto y = host.process ({ steady, steady });
+
+    for (size_t ch = 0; ch < 2; ++ch)
+        for (size_t i = 0; i < steady.size(); ++i)
+            ASSERT_NEAR (y[ch][i], 0.25f, 1.0e-6f) << "channel " << ch << ", sample " << i;
+}
+
 TEST (TarnwellHostBehaviour, GainsAndMixScaleAsSet)
 {
     struct Case { float input, output, mix; };
