@@ -49,10 +49,14 @@ void TarnwellAudioPath::prepareForOversampling()
     mainOversampler.reset();
     softClipper.useOversampler (oversamplingIndex);
 
+    // The dry copy meets the processed signal at the mix after the main oversampler's latency;
+    // the soft clipper's oversampler adds its own before the bypass crossfade, and the dry
+    // copy waits for it too, so that the bypassed output keeps the latency the host is told.
     const auto mainLatency = juce::roundToInt (mainOversampler.getLatencyInSamples());
     const auto clipperLatency = juce::roundToInt (softClipper.current().getLatencyInSamples());
     setLatencySamples (mainLatency + clipperLatency);
     dryDelay.setTargetDelay (mainLatency);
+    clipperDelay.setTargetDelay (clipperLatency);
 
     engine.prepare (sampleRate * factor, blockSize * factor);
 
@@ -189,6 +193,7 @@ void TarnwellAudioPath::processStereo (juce::AudioBuffer<float>& buffer, int num
     {
         dryBuffer.clear();
         dryDelay.process (left, right, numSamples);
+        clipperDelay.process (left, right, numSamples);
         return;
     }
 
@@ -217,6 +222,7 @@ void TarnwellAudioPath::processStereo (juce::AudioBuffer<float>& buffer, int num
 
     output->applyGain (left, right, numSamples);
     softClipper.process (buffer, numSamples, softClip->smoother);
+    clipperDelay.process (dryLeft, dryRight, numSamples);
     recoverFromNonFiniteOutput (buffer, numSamples);
 
     auto addDry = [&]

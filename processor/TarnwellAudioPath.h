@@ -28,7 +28,11 @@ public:
     SteppedFilterBank engine;
     SoftClipper softClipper;
     juce::OwnedArray<HalfBandOversampler> oversamplers;
+    /** Delays the dry copy by the main oversampler's latency, to meet the processed signal at
+        the mix. */
     LatencyDelay dryDelay;
+    /** Then by the soft clipper's, to meet it again at the bypass crossfade. */
+    LatencyDelay clipperDelay { 256 };
     int oversamplingIndex = 0;
 
     /** Stands the engine aside (the oversampled block passes unchanged): only benchmarks clear

@@ -198,63 +198,113 @@ TEST (TarnwellHostBehaviour, RecoversFromNaNAndInfiniteInput)
     }
 }
 
-TEST (TarnwellHostBehaviour, BypassCrossfadesToTheDelayedInputAndBack)
+TEST (TarnwellHostBehaviour, BypassCrossfadesLinearlyOver25msBothWays)
 {
+    // At 4X, where the dry path has a delay of its own. A steady input makes the two paths easy
+    // to tell apart: the processed one comes out at a quarter of the level, the dry one whole.
     Host host (2, 2, 48000.0, 240);
+    host.setNeutral();
+    host.setChoice (host.processor->oversampling, 2, 5);
+    Host::set (host.processor->output, 0.25f); // gain 0.25
+    host.prepare();
+    auto& processor = *host.processor;
+    ASSERT_EQ (processor.output->get(), 0.25f);
+
+    const std::vector<float> steady (4800, 1.0f);
+    host.process ({ steady, steady });
+
+    // The dry share of the output at each sample: y = 0.25 (1 - share) + share.
+    auto dryShare = [] (float y) { return (y - 0.25f) / 0.75f; };
+
+    // Off: the dry share rises by 1/1200 per sample, a quarter at 6 ms, a half at 12 ms and
+    // three quarters at 19 ms, then the dry input alone.
+    Host::set (processor.bypass, 0.0f);
+    const auto fading = host.process ({ steady, steady })[0];
+    EXPECT_TRUE (processor.fullyBypassed);
+
+    for (int ms : { 6, 12, 19 })
+        EXPECT_NEAR (dryShare (fading[(size_t) ms * 48]), (float) ms * 48 / 1200.0f, 2.0e-4f) << ms << " ms";
+
+    EXPECT_NEAR (dryShare (fading[0]), 0.0f, 2.0e-4f) << "the fade starts at the block that sees the switch";
+
+    for (size_t i = 1200; i < fading.size(); ++i)
+        ASSERT_NEAR (fading[i], 1.0f, 1.0e-5f) << i;
+
+    // On again: the same shape the other way.
+    Host::set (processor.bypass, 1.0f);
+    const auto back = host.process ({ steady, steady })[0];
+    EXPECT_FALSE (processor.bypassEngaged);
+
+    for (int ms : { 6, 12, 19 })
+        EXPECT_NEAR (dryShare (back[(size_t) ms * 48]), 1.0f - (float) ms * 48 / 1200.0f, 2.0e-4f) << ms << " ms";
+
+    EXPECT_EQ (back[0], 1.0f) << "the first faded sample is the dry one alone";
+
+    for (size_t i = 1300; i < back.size(); ++i)
+        ASSERT_NEAR (back[i], 0.25f, 1.0e-4f) << i;
+}
+
+namespace
+{
+int loudestAt (const std::vector<float>& y)
+{
+    return (int) std::distance (y.begin(), std::max_element (y.begin(), y.end(), [] (float a, float b) { return std::abs (a) < std::abs (b); }));
+}
+} // namespace
+
+TEST (TarnwellHostBehaviour, BypassedAndCrossfadingOutputKeepsTheReportedLatency)
+{
+    // A host that compensates the reported latency hears a bypassed track where it heard it
+    // running, and the crossfade sums two signals that line up.
+    for (int choice = 0; choice < 5; ++choice)
+    {
+        SCOPED_TRACE (testing::Message() << "oversampling choice " << choice);
+        Host host (2, 2, 48000.0, 256);
+        host.setNeutral();
+        host.setChoice (host.processor->oversampling, choice, 5);
+        host.prepare();
+        auto& processor = *host.processor;
+        const int latency = processor.getLatencySamples();
+        const std::vector<float> silence (4800);
+        host.process ({ silence, silence });
+
+        // Halfway through the crossfade, half of the impulse comes dry and half processed.
+        std::vector<float> x (2400, 0.0f);
+        x[576] = 1.0f;
+        Host::set (processor.bypass, 0.0f);
+        const auto fading = host.process ({ x, x })[0];
+        EXPECT_EQ (loudestAt (fading), 576 + latency);
+        EXPECT_GT (fading[(size_t) (576 + latency)], (float) (576 + latency) / 1200.0f) << "the dry half and the processed half add up";
+
+        // Bypassed: the input alone, delayed by exactly the latency.
+        ASSERT_TRUE (processor.fullyBypassed);
+        std::fill (x.begin(), x.end(), 0.0f);
+        x[10] = 1.0f;
+        const auto bypassed = host.process ({ x, x })[0];
+        EXPECT_EQ (bypassed[(size_t) (10 + latency)], 1.0f);
+        EXPECT_EQ (std::count (bypassed.begin(), bypassed.end(), 0.0f), (long) x.size() - 1);
+    }
+}
+
+TEST (TarnwellHostBehaviour, WhileBypassedTheEngineRests)
+{
+    Host host (2, 2, 48000.0, 256);
     host.setNeutral();
     host.setChoice (host.processor->filterFrequency, 7, 11);
     host.prepare();
     auto& processor = *host.processor;
 
-    const auto x = signals::sine (440.0, 48000.0, 4800, 0.5f);
+    const auto x = signals::noise (6, 4800, 0.5f);
     host.process ({ x, x });
-    ASSERT_FALSE (processor.bypassEngaged);
-
-    // Off: 25 ms (1200 samples, five or six blocks as the ramps' steps add up) of crossfade,
-    // then the block after it gives the dry input alone.
     Host::set (processor.bypass, 0.0f);
-    const auto fading = host.process ({ x, x }, 240);
-    EXPECT_TRUE (processor.bypassEngaged);
-    EXPECT_TRUE (processor.fullyBypassed);
-    EXPECT_NE (std::vector<float> (fading[0].begin(), fading[0].begin() + 1200), std::vector<float> (x.begin(), x.begin() + 1200));
+    host.process ({ x, x });
+    ASSERT_TRUE (processor.fullyBypassed);
 
-    for (size_t i = 1680; i < x.size(); ++i)
-        ASSERT_EQ (fading[0][i], x[i]) << i;
-
-    // While bypassed the engine is left alone.
     const auto& band = processor.engine.getBand (6);
     const auto firstStates = [&band] { return std::array<float, 2> { band.loadChannel (0).s1, band.loadChannel (1).s1 }; };
     const auto frozen = firstStates();
-    const auto bypassed = host.process ({ x, x });
-    EXPECT_EQ (bypassed[0], x);
+    EXPECT_EQ (host.process ({ x, x })[0], x);
     EXPECT_EQ (firstStates(), frozen);
-
-    // On again: the processed signal fades back in over 25 ms.
-    Host::set (processor.bypass, 1.0f);
-    const auto back = host.process ({ x, x }, 240);
-    EXPECT_FALSE (processor.bypassEngaged);
-    EXPECT_FALSE (processor.fullyBypassed);
-    EXPECT_EQ (back[0][0], x[0]) << "the first faded sample is the dry one alone";
-    EXPECT_NE (std::vector<float> (back[0].begin() + 1300, back[0].end()), std::vector<float> (x.begin() + 1300, x.end()));
-}
-
-TEST (TarnwellHostBehaviour, BypassedOutputKeepsTheDryDelay)
-{
-    Host host (2, 2, 48000.0, 256);
-    host.setNeutral();
-    host.setChoice (host.processor->oversampling, 3, 5);
-    host.prepare();
-    Host::set (host.processor->bypass, 0.0f);
-    host.process ({ std::vector<float> (48000), std::vector<float> (48000) });
-
-    std::vector<float> x (2048, 0.0f);
-    x[10] = 1.0f;
-    const auto y = host.process ({ x, x });
-    const auto delay = juce::roundToInt (host.processor->oversamplers[3]->getLatencyInSamples());
-    ASSERT_GT (delay, 0);
-
-    EXPECT_EQ (y[0][(size_t) (10 + delay)], 1.0f);
-    EXPECT_EQ (std::count (y[0].begin(), y[0].end(), 0.0f), (long) x.size() - 1);
 }
 
 TEST (TarnwellHostBehaviourThreads, PresetFadeFadesOnlyTheProcessedPart)
