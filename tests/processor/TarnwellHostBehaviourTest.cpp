@@ -54,30 +54,84 @@ TEST (TarnwellHostBehaviour, DecodesTheThirtySwitchingSoundsForEverySlot)
     EXPECT_EQ (engine.getPlayer (3).snippets[7]->getSample (0, 50), engine.getPlayer (9).snippets[7]->getSample (0, 50));
 }
 
-TEST (TarnwellHostBehaviour, SyncedLfoFollowsTheHostTempoAndTimeSignature)
+namespace
+{
+/** How fast the LFO steps the bands, as heard. A steady input passes "off" unchanged and the
+    top band holds it back, so a square LFO swinging the position between the two turns the
+    output into a square wave at the LFO's rate. Counted over whole cycles, after the first. */
+double lfoRateHeard (Host& host, double seconds)
+{
+    host.setNeutral();
+    host.setChoice (host.processor->filterFrequency, 0, 11);
+    host.setChoice (host.processor->lfoWave, 4, 10); // "SQUARE"
+    Host::set (host.processor->lfoEnable, 1.0f);
+    Host::set (host.processor->lfoAmount, 1.0f);
+    host.prepare();
+
+    const std::vector<float> steady ((size_t) (seconds * host.sampleRate), 0.25f);
+    const auto y = host.process ({ steady, steady })[0];
+
+    // Rises from the held-back level to the passed one, with room between the two for the
+    // bands' brief ringing as the position sweeps by.
+    std::vector<size_t> rises;
+    bool low = false;
+
+    for (size_t i = 0; i < y.size(); ++i)
+    {
+        if (y[i] < 0.05f)
+            low = true;
+        else if (low && y[i] > 0.2f)
+        {
+            rises.push_back (i);
+            low = false;
+        }
+    }
+
+    if (rises.size() < 3)
+        return 0.0;
+
+    return host.sampleRate * (double) (rises.size() - 2) / (double) (rises.back() - rises[1]);
+}
+} // namespace
+
+TEST (TarnwellHostBehaviour, SyncedLfoStepsAtTheHostTemposDivisionOfTheBar)
 {
     struct Case { bool hasPosition; double bpm; int numerator, denominator, division; double expectedHz; };
     const Case cases[] = {
-        { true, 120.0, 4, 4, 7, 0.5 },            // "1 BAR"
-        { true, 120.0, 6, 8, 13, 1.0 / 0.375 },   // "1/4" of a 1.5 s bar
-        { true, 90.0, 3, 4, 0, 90.0 / (64.0 * 3.0 * 60.0) },
-        { true, 0.0, 4, 4, 7, 0.5 },              // no tempo: 120 BPM
-        { false, 200.0, 7, 8, 25, 1.0 / (2.0 * 0.015625) }, // no position at all: 120 BPM, 4/4
+        { true, 120.0, 4, 4, 19, 8.0 },             // "1/16" of a 2 s bar
+        { true, 120.0, 6, 8, 16, 1.0 / 0.1875 },    // "1/8" of a 1.5 s bar
+        { true, 90.0, 3, 4, 15, 3.0 },              // "1/4T" of a 2 s bar
+        { true, 0.0, 4, 4, 18, 6.0 },               // no tempo: 120 BPM, "1/8T"
+        { false, 200.0, 7, 8, 22, 16.0 },           // no position at all: 120 BPM, 4/4, "1/32"
     };
 
     for (const auto& c : cases)
     {
-        Host host (2, 2, 48000.0, 128);
+        SCOPED_TRACE (testing::Message() << c.bpm << " BPM " << c.numerator << "/" << c.denominator << " division " << c.division);
+        Host host (2, 2, 48000.0, 256);
         Host::set (host.processor->lfoSync, 1.0f);
         Host::set (host.processor->lfoSpeed, (float) c.division * 0.04f);
         host.playHead.hasPosition = c.hasPosition;
         host.playHead.info.setBpm (c.bpm);
         host.playHead.info.setTimeSignature (juce::AudioPlayHead::TimeSignature { c.numerator, c.denominator });
-        host.prepare();
-        host.process ({ std::vector<float> (128), std::vector<float> (128) });
 
-        EXPECT_NEAR (host.processor->engine.getLfo().getFrequency(), c.expectedHz, 1.0e-9 * c.expectedHz)
-            << c.bpm << " BPM " << c.numerator << "/" << c.denominator << " division " << c.division;
+        EXPECT_NEAR (lfoRateHeard (host, 1.6), c.expectedHz, 1.0e-3 * c.expectedHz);
+    }
+}
+
+TEST (TarnwellHostBehaviour, FreeLfoStepsAtTheRateItsSpeedShows)
+{
+    for (float speed : { 1.0f, 5.0f / 6.0f, 0.7f })
+    {
+        Host host (2, 2, 48000.0, 256);
+        Host::set (host.processor->lfoSpeed, speed);
+        const auto shown = host.processor->lfoSpeed->getCurrentValueAsText();
+        SCOPED_TRACE (shown);
+
+        // 0.01 Hz times 1000 to the power of the speed: 10.00 Hz, 3.16 Hz and 1.26 Hz.
+        const double hz = shown.getDoubleValue();
+        EXPECT_NEAR (hz, 0.01 * std::pow (1000.0, (double) speed), 0.006);
+        EXPECT_NEAR (lfoRateHeard (host, 3.5), 0.01 * std::pow (1000.0, (double) speed), 1.0e-3 * hz);
     }
 }
 
@@ -189,9 +243,9 @@ TEST (TarnwellHostBehaviour, RecoversFromNaNAndInfiniteInput)
         x[1500] = -std::numeric_limits<float>::infinity();
         auto y = host.process ({ x, x });
 
-        EXPECT_FALSE (allFinite (y[0])) << "the broken block itself may carry NaN";
-        EXPECT_TRUE (allFinite (y[0], 3000)) << "finite input gives finite output again";
-        EXPECT_TRUE (allFinite (y[1], 3000));
+        // Finite input gives finite output again within a few milliseconds of its return.
+        EXPECT_TRUE (allFinite (y[0], 1501 + 480));
+        EXPECT_TRUE (allFinite (y[1], 1501 + 480));
         EXPECT_GT (signals::tailRms (y[0], 24000), 0.01);
         EXPECT_GE (host.processor->engine.currentPosition(), -1);
         EXPECT_LE (host.processor->engine.currentPosition(), 9);
