@@ -61,6 +61,15 @@ namespace
 
     struct Placed { const char* name; int x, y; };
 
+    // The editor's resize corner, which the look and feel draws over the window's bottom right.
+    struct ResizeCorner final : juce::Component
+    {
+        void paint (juce::Graphics& g) override
+        {
+            getLookAndFeel().drawCornerResizer (g, getWidth(), getHeight(), false, false);
+        }
+    };
+
     class WindowMockup final : public juce::Component
     {
     public:
@@ -80,6 +89,14 @@ namespace
         }
 
         ~WindowMockup() override { setLookAndFeel (nullptr); }
+
+        // The editor does not scale its corner with the window: it stays 18 pixels square.
+        void showResizeCorner (float scale)
+        {
+            const auto size = juce::roundToInt (18.0f / scale);
+            resizeCorner.setBounds (getWidth() - size, getHeight() - size, size, size);
+            addAndMakeVisible (resizeCorner);
+        }
 
         std::vector<KorvoLabel*> bandNames;
         KorvoLabel* name = nullptr;
@@ -281,6 +298,7 @@ namespace
         juce::StringArray bands;
         korvo::KorvoLookAndFeel lookAndFeel;
         juce::ImageComponent background;
+        ResizeCorner resizeCorner;
         std::vector<std::unique_ptr<juce::Component>> owned;
     };
 
@@ -335,6 +353,7 @@ TEST (ArtworkComposition, WritesTheWindowAtEveryInterfaceSize)
 
     for (auto scale : { 0.5f, 1.0f, 2.0f })
     {
+        window.showResizeCorner (scale);
         const auto shot = window.createComponentSnapshot (window.getLocalBounds(), true, scale);
         EXPECT_EQ (shot.getWidth(), juce::roundToInt (1000.0f * scale));
         const auto file = outputFile ("artwork-window-" + juce::String (scale, 1) + "x.png");
@@ -345,7 +364,7 @@ TEST (ArtworkComposition, WritesTheWindowAtEveryInterfaceSize)
         const std::pair<const char*, juce::Rectangle<int>> details[] = {
             { "name", { 0, 0, 200, 48 } }, { "presets", { 334, 4, 330, 37 } }, { "buttons", { 884, 4, 102, 37 } },
             { "frequency", { 296, 60, 250, 230 } }, { "modulation", { 0, 50, 300, 280 } },
-            { "gain", { 615, 48, 385, 125 } }, { "filter-panel", { 615, 160, 385, 165 } } };
+            { "gain", { 615, 48, 385, 125 } }, { "filter-panel", { 615, 160, 385, 170 } } };
         for (auto& [name, area] : details)
             writePng (closeUp (shot, (area.toFloat() * scale).getSmallestIntegerContainer(), juce::roundToInt (4.0f / scale)),
                       outputFile ("artwork-detail-" + juce::String (scale, 1) + "x-" + name + ".png"));

@@ -179,8 +179,8 @@ namespace art
         assets.push_back ({ "ProductLogo.svg", svg (512, 512,
             "<rect width=\"512\" height=\"512\" fill=\"none\"/>"
           + path ("M256 30A226 226 0 1 1 255.9 30ZM256 70A186 186 0 1 0 256.1 70Z", true)
-          + "<path fill=\"none\" stroke=\"#000000\" stroke-width=\"34\" stroke-linecap=\"round\" stroke-linejoin=\"round\""
-            " d=\"M118 340H176V292H228V244H276L310 136L344 340H394\"/>") });
+          + "<path fill=\"none\" stroke=\"#000000\" stroke-width=\"32\" stroke-linecap=\"round\" stroke-linejoin=\"round\""
+            " d=\"M129 333H182V289H230V245H274L306 146L337 333H383\"/>") });
 
         // Maker mark: a V cut from a rounded square, with a gap at its point: two straight bars
         // of even width, mirror images of each other.
