@@ -59,8 +59,6 @@ namespace
         return button;
     }
 
-    struct Placed { const char* name; int x, y; };
-
     // The editor's resize corner, which the look and feel draws over the window's bottom right.
     struct ResizeCorner final : juce::Component
     {
@@ -98,11 +96,12 @@ namespace
             addAndMakeVisible (resizeCorner);
         }
 
+        void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0xff2c2c2d)); }
+
+        // What the tests measure: the band names round the frequency knob, the name and the logo.
         std::vector<KorvoLabel*> bandNames;
         KorvoLabel* name = nullptr;
         std::unique_ptr<juce::Drawable> logo;
-
-        void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0xff2c2c2d)); }
 
     private:
         template <typename C>
@@ -148,24 +147,20 @@ namespace
                 box.setBounds (bounds);
             }
 
-            auto png = [] (const char* data, int size) { return embeddedPng (data, size); };
-            own (pictureButton (png (BinaryData::PrevDark_png, BinaryData::PrevDark_pngSize),
-                                png (BinaryData::PrevLight_png, BinaryData::PrevLight_pngSize), false, 340, 9));
-            own (pictureButton (png (BinaryData::NextDark_png, BinaryData::NextDark_pngSize),
-                                png (BinaryData::NextLight_png, BinaryData::NextLight_pngSize), true, 340, 23));
+            // The preset buttons, then the right-hand buttons, each in its dark and light picture;
+            // a few are shown lit.
+            auto picture = [] (const juce::String& resource)
+            {
+                int size = 0;
+                const auto* data = BinaryData::getNamedResource (resource.toRawUTF8(), size);
+                return embeddedPng (data, size);
+            };
+            const std::tuple<const char*, bool, int, int> buttons[] = {
+                { "Prev", false, 340, 9 }, { "Next", true, 340, 23 }, { "Save", false, 564, 9 }, { "Delete", false, 596, 9 },
+                { "Random", true, 628, 9 }, { "Bell", false, 894, 12 }, { "Options", false, 924, 12 }, { "Bypass", true, 954, 12 } };
+            for (auto& [glyph, lit, x, y] : buttons)
+                own (pictureButton (picture (juce::String (glyph) + "Dark_png"), picture (juce::String (glyph) + "Light_png"), lit, x, y));
             label ("Init", { 361, 9, 202, 25 }, juce::Font (14.0f), juce::Colour (0xffd2d2d2));
-            own (pictureButton (png (BinaryData::SaveDark_png, BinaryData::SaveDark_pngSize),
-                                png (BinaryData::SaveLight_png, BinaryData::SaveLight_pngSize), false, 564, 9));
-            own (pictureButton (png (BinaryData::DeleteDark_png, BinaryData::DeleteDark_pngSize),
-                                png (BinaryData::DeleteLight_png, BinaryData::DeleteLight_pngSize), false, 596, 9));
-            own (pictureButton (png (BinaryData::RandomDark_png, BinaryData::RandomDark_pngSize),
-                                png (BinaryData::RandomLight_png, BinaryData::RandomLight_pngSize), true, 628, 9));
-            own (pictureButton (png (BinaryData::BellDark_png, BinaryData::BellDark_pngSize),
-                                png (BinaryData::BellLight_png, BinaryData::BellLight_pngSize), false, 894, 12));
-            own (pictureButton (png (BinaryData::OptionsDark_png, BinaryData::OptionsDark_pngSize),
-                                png (BinaryData::OptionsLight_png, BinaryData::OptionsLight_pngSize), false, 924, 12));
-            own (pictureButton (png (BinaryData::BypassDark_png, BinaryData::BypassDark_pngSize),
-                                png (BinaryData::BypassLight_png, BinaryData::BypassLight_pngSize), true, 954, 12));
         }
 
         void knob (const juce::Image& strip, int frames, int frame, int x, int y)
@@ -214,7 +209,7 @@ namespace
             panel.lowerEdgeColour = juce::Colour (0x661f2020);
             panel.setBounds (625, 168, 342, 149);
 
-            const Placed screwPlaces[] = { { "", 628, 171 }, { "", 952, 171 }, { "", 628, 302 }, { "", 952, 302 } };
+            const juce::Point<int> screwPlaces[] = { { 628, 171 }, { 952, 171 }, { 628, 302 }, { 952, 302 } };
             for (int i = 0; i < 4; ++i)
             {
                 auto& screw = own (std::make_unique<juce::ImageComponent>());
@@ -334,7 +329,7 @@ namespace
 
     float brightness (juce::Colour c) { return (float) juce::jmax (c.getRed(), c.getGreen(), c.getBlue()); }
 
-    // A part of the 1x window blown up with hard pixel edges, for judging details.
+    // A part of a composed window blown up with hard pixel edges, for judging details.
     juce::Image closeUp (const juce::Image& window, juce::Rectangle<int> area, int factor)
     {
         juce::Image zoomed (juce::Image::RGB, area.getWidth() * factor, area.getHeight() * factor, false,
