@@ -141,7 +141,8 @@ namespace art
         bevelRing (g, c, r - 0.8f * unit, 1.6f * unit, 0.35f, 0.45f);
 
         // Pointer line, painted on, with a hint of its own shadow.
-        const auto pointerWidth = knob.hero ? 5.5f * unit * 0.6f : 4.6f * unit;
+        // Never thinner than 1.6 window pixels, so the small knobs still show where they point.
+        const auto pointerWidth = knob.hero ? 5.5f * unit * 0.6f : juce::jmax (4.6f * unit, 3.2f);
         const auto from = polar (c, r * (knob.hero ? 0.38f : 0.22f), angle);
         const auto to = polar (c, r * 0.90f, angle);
         juce::Path pointer;
