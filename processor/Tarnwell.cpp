@@ -110,6 +110,9 @@ namespace
         return (ms < 10.0f ? juce::String (ms, 1) : juce::String (static_cast<int> (ms))) + "ms";
     }
 
+    // The name the notification request asks for: this product's notices.
+    constexpr korvo::ScrambledText notificationName ("tarnwell1");
+
     // The current preset file until one is loaded or saved.
     constexpr korvo::ScrambledText initialPresetPath ("Init");
 
@@ -160,7 +163,8 @@ namespace
 Tarnwell::Tarnwell()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      notifications (notificationName.toString())
 {
     sharedData = shareImageBank();
 
@@ -186,6 +190,9 @@ Tarnwell::Tarnwell()
 
     // Nothing has played yet, so the init preset's values need no fade to hide them.
     dropPresetFadeRequest();
+
+    // Last: a recent cached notice is read now, and the fetch of a new one starts.
+    notifications.checkForNotifications();
 }
 
 void Tarnwell::readStartupSettings()

@@ -7,6 +7,7 @@
 #include "processor/dsp/LatencyDelay.h"
 #include "processor/engine/SoftClipper.h"
 #include "processor/engine/SteppedFilterBank.h"
+#include "ui/notifications/PluginNotifications.h"
 
 #include <atomic>
 #include <memory>
@@ -120,6 +121,9 @@ public:
     LatencyDelay dryDelay;
     int oversamplingIndex = 0;
     std::atomic<bool> rePrepare { false };
+
+    /** The notification service of this instance; its destructor stops its thread. */
+    korvo::PluginNotifications notifications;
 
     /** Made by the constructor, applied by the editor; outlives every editor. */
     std::unique_ptr<korvo::KorvoLookAndFeel> lookAndFeel;

@@ -1,7 +1,8 @@
-// Test program entry: JUCE's message system is set up, the real home folder is kept out of
-// reach, and any JUCE assertion during a test fails that test.
+// Test program entry: JUCE's message system is set up, the real home folder and the network
+// are kept out of reach, and any JUCE assertion during a test fails that test.
 
 #include "support/TestSupport.h"
+#include "ui/notifications/PluginNotifications.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
@@ -55,6 +56,7 @@ namespace
 int main (int argc, char** argv)
 {
     const auto home = tarnwell::test::makeTemporaryHome();
+    korvo::PluginNotifications::setTestAddress (tarnwell::test::unreachableNotificationAddress);
     testing::InitGoogleTest (&argc, argv);
 
     int result = 0;
