@@ -2,7 +2,7 @@
 #include "processor/Tarnwell.h"
 #include "processor/state/PluginSettings.h"
 
-#include "support/LocalHttpServer.h"
+#include "support/ScopedNotificationAddress.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -14,21 +14,10 @@ using korvo::PluginNotifications;
 using tarnwell::test::CleanMakerFolder;
 using tarnwell::test::LocalHttpServer;
 using tarnwell::test::makerFolder;
+using tarnwell::test::ScopedNotificationAddress;
 
 namespace
 {
-    /** Points every notification service at the server while it lives. */
-    class ScopedServiceAddress
-    {
-    public:
-        explicit ScopedServiceAddress (const LocalHttpServer& server)
-        {
-            PluginNotifications::setTestAddress (server.getAddress() + "news/");
-        }
-
-        ~ScopedServiceAddress() { PluginNotifications::setTestAddress (tarnwell::test::unreachableNotificationAddress); }
-    };
-
     std::string notice (const std::string& version, const std::string& kind)
     {
         return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<VELMORA_PLUGINNEWS version=\"" + version + "\" cat=\""
@@ -71,7 +60,7 @@ TEST (PluginNotifications, ANewerVersionGivesOneEntryAndRaisesTheBadge)
     CleanMakerFolder clean;
     LocalHttpServer server;
     server.answerWith (notice ("1.2.0", "update"));
-    ScopedServiceAddress address (server);
+    ScopedNotificationAddress address (server);
 
     Tarnwell processor;
     ASSERT_TRUE (finish (processor.notifications));
@@ -138,7 +127,7 @@ TEST (PluginNotifications, WhatEachReplyLeavesInTheCacheAndTheList)
     };
 
     LocalHttpServer server;
-    ScopedServiceAddress address (server);
+    ScopedNotificationAddress address (server);
 
     for (const auto& c : cases)
     {
@@ -169,7 +158,7 @@ TEST (PluginNotifications, ARecentCacheShowsAtOnceAndAStaleOneNever)
     const Case cases[] = { { 35.0, 1 }, { 37.0, 0 } };
 
     LocalHttpServer server;
-    ScopedServiceAddress address (server);
+    ScopedNotificationAddress address (server);
 
     for (const auto& c : cases)
     {
@@ -203,7 +192,7 @@ TEST (PluginNotifications, SwitchedOffSendsNothingAndReadsNoCache)
     CleanMakerFolder clean;
     LocalHttpServer server;
     server.answerWith (notice ("1.2.0", "update"));
-    ScopedServiceAddress address (server);
+    ScopedNotificationAddress address (server);
     switchNotifications (false);
     writeCache (notice ("1.3", "update"), 1.0);
 
@@ -241,7 +230,7 @@ TEST (PluginNotifications, AProcessorWhoseRequestHangsIsDeletedWellWithinTheTime
     CleanMakerFolder clean;
     LocalHttpServer server;
     server.stallForever();
-    ScopedServiceAddress address (server);
+    ScopedNotificationAddress address (server);
 
     auto processor = std::make_unique<Tarnwell>();
     ASSERT_TRUE (server.waitForRequests (1, 10000));
@@ -260,7 +249,7 @@ TEST (PluginNotifications, TheWindowReadsTheListWhileTheThreadRebuildsIt)
     CleanMakerFolder clean;
     LocalHttpServer server;
     server.answerWith (notice ("1.5", "update"));
-    ScopedServiceAddress address (server);
+    ScopedNotificationAddress address (server);
     writeCache (notice ("1.4", "update"), 1.0);
 
     PluginNotifications service ("tarnwell1");
