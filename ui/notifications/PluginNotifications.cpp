@@ -97,7 +97,8 @@ namespace korvo
     PluginNotifications::~PluginNotifications()
     {
         // A host deleting the processor must not wait for a slow server: the open request is
-        // cancelled, which ends the thread within about a second, and the wait is bounded.
+        // cancelled, which ends a transfer within about a second and a connection still being
+        // made within its time-out, and the wait is bounded.
         signalThreadShouldExit();
 
         {

@@ -71,7 +71,8 @@ namespace korvo
         static constexpr int replyDeadlineMs = 20000;
         /** A longer reply is refused: the document is a few hundred bytes. */
         static constexpr int maximumReplyBytes = 64 * 1024;
-        /** How long the destructor waits for the thread after cancelling its request. */
+        /** How long the destructor waits for the thread after cancelling its request: well past
+            the connection time-out, the longest a cancelled request can take to give up. */
         static constexpr int stopTimeoutMs = 10000;
 
     private:
