@@ -3,7 +3,7 @@
 
 #include "ui/components/BrowserLauncher.h"
 
-#include "support/ScreenWindow.h"
+#include "support/OnScreenTest.h"
 #include "support/TestSupport.h"
 #include "support/TopBarStandIn.h"
 #include "support/UiTestSupport.h"
@@ -26,8 +26,6 @@ namespace
         service.parseNotificationFile();
     }
 
-    juce::String scaleName (float scale) { return juce::String (scale, 1).replace (".0", "") + "x"; }
-
     // The share of the badge's place (906, 9, 11, 16) that shows its red.
     float redShareOfBadge (const juce::Image& shot, float scale)
     {
@@ -41,19 +39,9 @@ namespace
 
         return all > 0 ? (float) red / (float) all : 0.0f;
     }
-
-    bool settled (juce::Component& c) { return uitest::pumpUntil ([&] { return c.isVisible() && c.getAlpha() == 1.0f; }, 3000); }
 }
 
-class NotificationsOnScreen : public testing::TestWithParam<float>
-{
-protected:
-    void SetUp() override
-    {
-        if (! ScreenWindow::displayAvailable())
-            GTEST_SKIP() << "no display";
-    }
-};
+using NotificationsOnScreen = uitest::OnScreenTest;
 
 TEST_P (NotificationsOnScreen, TheBellShowsTheListClearsTheBadgeAndARowOpensItsLink)
 {
@@ -77,7 +65,7 @@ TEST_P (NotificationsOnScreen, TheBellShowsTheListClearsTheBadgeAndARowOpensItsL
 
     // A press on the badge is a press on the bell: the list opens and the badge goes.
     window.click ({ 911, 15 });
-    ASSERT_TRUE (settled (standIn.notifications));
+    ASSERT_TRUE (fadedIn (standIn.notifications));
     EXPECT_EQ (standIn.badge.count, 0);
     EXPECT_EQ (service.getUnreadFlag(), 0);
     ASSERT_EQ (standIn.notifications.list.rows.size(), 1);
@@ -106,25 +94,20 @@ TEST_P (NotificationsOnScreen, TheBellShowsTheListClearsTheBadgeAndARowOpensItsL
     korvo::BrowserLauncher::replaceHandler (std::move (previous));
 }
 
-INSTANTIATE_TEST_SUITE_P (Scales, NotificationsOnScreen, testing::Values (0.5f, 1.0f, 2.0f));
-
-TEST (NotificationsOnScreenList, ThreeRowsScrollToTheLastWithTheWheel)
+TEST_P (NotificationsOnScreen, ThreeRowsScrollToTheLastWithTheWheel)
 {
-    if (! ScreenWindow::displayAvailable())
-        GTEST_SKIP() << "no display";
-
     CleanMakerFolder clean;
     PluginNotifications service ("tarnwell1");
     uitest::TopBarStandIn standIn (service);
-    ScreenWindow window (standIn, 1.0f);
+    ScreenWindow window (standIn, GetParam());
 
     auto& overlay = standIn.notifications;
     overlay.addNotification ("New Version Available: v.1.2.0", "Log in to your account to download the new version.", "#", "update");
     overlay.addNotification ("Thank you", "Tarnwell is yours to keep: every update is free.", "#", "status");
     overlay.addNotification ("Preset pack", "Forty new presets wait in the shop.", "#", "news");
     overlay.showNotifications();
-    ASSERT_TRUE (settled (overlay));
-    ScreenWindow::saveScreenshot (window.screenshot(), "notifications-three-rows-1x");
+    ASSERT_TRUE (fadedIn (overlay));
+    ScreenWindow::saveScreenshot (window.screenshot(), "notifications-three-rows-" + scaleName (GetParam()));
 
     ASSERT_TRUE (overlay.viewport.getVerticalScrollBar().isVisible());
     EXPECT_FALSE (overlay.viewport.getViewArea().contains (overlay.list.rows[2]->getBounds()));
@@ -134,5 +117,7 @@ TEST (NotificationsOnScreenList, ThreeRowsScrollToTheLastWithTheWheel)
 
     EXPECT_TRUE (uitest::pumpUntil ([&] { return overlay.viewport.getViewArea().contains (overlay.list.rows[2]->getBounds()); }, 3000))
         << overlay.viewport.getViewArea().toString();
-    ScreenWindow::saveScreenshot (window.screenshot(), "notifications-three-rows-scrolled-1x");
+    ScreenWindow::saveScreenshot (window.screenshot(), "notifications-three-rows-scrolled-" + scaleName (GetParam()));
 }
+
+INSTANTIATE_TEST_SUITE_P (Scales, NotificationsOnScreen, testing::Values (0.5f, 1.0f, 2.0f));

@@ -1,7 +1,7 @@
 // The About panel and its bubble in a real window, at the editor's smallest, normal and largest
 // scale: the pictures land in build/test/tests/screenshots.
 
-#include "support/ScreenWindow.h"
+#include "support/OnScreenTest.h"
 #include "support/TestSupport.h"
 #include "support/TopBarStandIn.h"
 #include "support/UiTestSupport.h"
@@ -10,22 +10,7 @@
 
 using uitest::ScreenWindow;
 
-namespace
-{
-    juce::String scaleName (float scale) { return juce::String (scale, 1).replace (".0", "") + "x"; }
-
-    bool settled (juce::Component& c) { return uitest::pumpUntil ([&] { return c.isVisible() && c.getAlpha() == 1.0f; }, 3000); }
-}
-
-class AboutWindowOnScreen : public testing::TestWithParam<float>
-{
-protected:
-    void SetUp() override
-    {
-        if (! ScreenWindow::displayAvailable())
-            GTEST_SKIP() << "no display";
-    }
-};
+using AboutWindowOnScreen = uitest::OnScreenTest;
 
 TEST_P (AboutWindowOnScreen, ThePanelItsBubbleAndClosing)
 {
@@ -37,7 +22,7 @@ TEST_P (AboutWindowOnScreen, ThePanelItsBubbleAndClosing)
     auto& about = standIn.about;
 
     about.show();
-    ASSERT_TRUE (settled (about));
+    ASSERT_TRUE (fadedIn (about));
     auto shot = window.screenshot();
     ScreenWindow::saveScreenshot (shot, "about-" + scaleName (scale));
     EXPECT_GT (shot.getPixelAt (juce::roundToInt (390.0f * scale), juce::roundToInt (300.0f * scale)).getBrightness(), 0.7f);
@@ -46,7 +31,7 @@ TEST_P (AboutWindowOnScreen, ThePanelItsBubbleAndClosing)
     for (int i = 0; i < 4; ++i)
         window.click ({ 500, 40 });
 
-    ASSERT_TRUE (settled (about.bubble));
+    ASSERT_TRUE (fadedIn (about.bubble));
     shot = window.screenshot();
     ScreenWindow::saveScreenshot (shot, "about-bubble-" + scaleName (scale));
     EXPECT_TRUE (about.isVisible());
