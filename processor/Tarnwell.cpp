@@ -30,6 +30,9 @@ namespace
 
     constexpr int numSwitchingSounds = 30;
 
+    // The name the notification request asks for: this product's notices.
+    constexpr korvo::ScrambledText notificationName ("tarnwell1");
+
     // The current preset file until one is loaded or saved.
     constexpr korvo::ScrambledText initialPresetPath ("Init");
 
@@ -43,7 +46,8 @@ namespace
 Tarnwell::Tarnwell()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      notifications (notificationName.toString())
 {
     sharedData = shareImageBank();
 
@@ -69,6 +73,9 @@ Tarnwell::Tarnwell()
 
     // Nothing has played yet, so the init preset's values need no fade to hide them.
     dropPresetFadeRequest();
+
+    // Last: a recent cached notice is read now, and the fetch of a new one starts.
+    notifications.checkForNotifications();
 }
 
 void Tarnwell::readStartupSettings()

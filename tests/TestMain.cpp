@@ -1,8 +1,9 @@
-// Test program entry: JUCE's message system is set up, the real home folder is kept out of
-// reach, and any JUCE assertion during a test fails that test.
+// Test program entry: JUCE's message system is set up, the real home folder and the network
+// are kept out of reach, and any JUCE assertion during a test fails that test.
 
 #include "support/TemporaryHome.h"
 #include "support/TestSupport.h"
+#include "ui/notifications/PluginNotifications.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
@@ -41,6 +42,7 @@ int main (int argc, char** argv)
 {
     // Settings, presets and caches land in a throw-away home, never in the developer's own.
     const tarnwell::test::TemporaryHome home ("test");
+    korvo::PluginNotifications::setTestAddress (tarnwell::test::unreachableNotificationAddress);
     testing::InitGoogleTest (&argc, argv);
 
     int result = 0;

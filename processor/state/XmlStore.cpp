@@ -441,13 +441,17 @@ std::unique_ptr<juce::XmlElement> XmlStore::parseProcessorState (const void* dat
 bool XmlStore::writeFile (const juce::XmlElement& element, const juce::File& target,
                           const juce::XmlElement::TextFormat& format)
 {
+    juce::MemoryOutputStream text;
+    element.writeTo (text, format);
+    return writeBytes (text.getData(), text.getDataSize(), target);
+}
+
+bool XmlStore::writeBytes (const void* data, size_t numBytes, const juce::File& target, int temporaryFileFlags)
+{
     if (target.getFullPathName().isEmpty() || target.isDirectory())
         return false;
 
-    juce::MemoryOutputStream text;
-    element.writeTo (text, format);
-
-    juce::TemporaryFile temporary (target);
+    juce::TemporaryFile temporary (target, temporaryFileFlags);
 
     {
         juce::FileOutputStream out (temporary.getFile());
@@ -455,7 +459,7 @@ bool XmlStore::writeFile (const juce::XmlElement& element, const juce::File& tar
         if (! out.openedOk())
             return false;
 
-        const auto wrote = out.write (text.getData(), text.getDataSize());
+        const auto wrote = out.write (data, numBytes);
         out.flush();
 
         if (! wrote || out.getStatus().failed())
@@ -465,8 +469,8 @@ bool XmlStore::writeFile (const juce::XmlElement& element, const juce::File& tar
     // A full disk can cut a write short without the stream noticing: compare what landed.
     juce::MemoryBlock landed;
 
-    if (! temporary.getFile().loadFileAsData (landed) || landed.getSize() != text.getDataSize()
-        || std::memcmp (landed.getData(), text.getData(), text.getDataSize()) != 0)
+    if (! temporary.getFile().loadFileAsData (landed) || landed.getSize() != numBytes
+        || (numBytes > 0 && std::memcmp (landed.getData(), data, numBytes) != 0))
         return false;
 
     return temporary.overwriteTargetFileWithTemporary();

@@ -45,6 +45,11 @@ public:
     static bool writeFile (const juce::XmlElement& element, const juce::File& target,
                            const juce::XmlElement::TextFormat& format);
 
+    /** Writes the bytes the same way: into a temporary file beside the target (made with
+        juce::TemporaryFile's option flags), checked byte for byte, then put in the target's place.
+        False when anything failed; the target is then unchanged. */
+    static bool writeBytes (const void* data, size_t numBytes, const juce::File& target, int temporaryFileFlags = 0);
+
     /** The document form of preset and settings files: the XML declaration, attribute lines
         wrapped at 60 characters, CR LF line ends. */
     static juce::XmlElement::TextFormat documentFormat();

@@ -61,6 +61,11 @@ private:
     std::optional<std::string> previous;
 };
 
+/** Where the notification service of every processor in a test program sends its request,
+    unless a test points it at its own server: a local port where nothing listens, so that no
+    test ever reaches out of the machine. */
+inline constexpr const char* unreachableNotificationAddress = "http://127.0.0.1:1/";
+
 /** The test program's throw-away home folder. */
 inline juce::File homeFolder()
 {
