@@ -1,12 +1,12 @@
 // Test program entry: JUCE's message system is set up, the real home folder is kept out of
 // reach, and any JUCE assertion during a test fails that test.
 
+#include "support/TestPlatform.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
-#include <cstdlib>
 #include <iostream>
 
 namespace tarnwell::test
@@ -33,28 +33,14 @@ namespace
             }
         }
     };
-
-    // Settings, presets and caches land in a throw-away home, never in the developer's own.
-    juce::File makeTemporaryHome()
-    {
-        // A name of its own: ctest runs many of these programs at once.
-        auto home = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                        .getChildFile ("tarnwell-test-home-" + juce::Uuid().toString());
-        home.createDirectory();
-        setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-        setenv ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
-        setenv ("XDG_DATA_HOME", home.getChildFile (".local/share").getFullPathName().toRawUTF8(), 1);
-        setenv ("XDG_CACHE_HOME", home.getChildFile (".cache").getFullPathName().toRawUTF8(), 1);
-        unsetenv ("XDG_DOCUMENTS_DIR");
-        return home;
-    }
 }
 
 } // namespace tarnwell::test
 
 int main (int argc, char** argv)
 {
-    const auto home = tarnwell::test::makeTemporaryHome();
+    // Settings, presets and caches land in a throw-away home, never in the developer's own.
+    const auto home = tarnwell::test::TestPlatform::useThrowAwayHome();
     testing::InitGoogleTest (&argc, argv);
 
     int result = 0;
