@@ -1,6 +1,7 @@
 #include "processor/state/XmlStore.h"
 
 #include <algorithm>
+#include <charconv>
 #include <set>
 #include <string>
 #include <utility>
@@ -525,7 +526,30 @@ double XmlStore::getDoubleAttribute (const juce::XmlElement& element, const juce
         i = digitsEnd;
     }
 
-    return juce::String::fromUTF8 (bounded.data(), static_cast<int> (bounded.size())).getDoubleValue();
+    // The standard library's conversion gives the nearest double on every system; JUCE's own
+    // reader misses it for some texts in the Windows build. Out of range, JUCE's infinity or
+    // zero stands.
+    const auto* begin = bounded.data();
+    const auto* end = begin + bounded.size();
+
+    while (begin < end && juce::CharacterFunctions::isWhitespace (*begin))
+        ++begin;
+
+    const auto negative = begin < end && *begin == '-';
+
+    if (begin < end && (*begin == '-' || *begin == '+'))
+        ++begin;
+
+    double value = 0.0;
+    const auto read = std::from_chars (begin, end, value);
+
+    if (read.ec == std::errc::result_out_of_range)
+        return juce::String::fromUTF8 (bounded.data(), static_cast<int> (bounded.size())).getDoubleValue();
+
+    if (read.ec != std::errc())
+        return 0.0;
+
+    return negative ? -value : value;
 }
 
 bool XmlStore::hasTagIgnoringCase (const juce::XmlElement& element, const juce::String& tag)

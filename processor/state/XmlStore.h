@@ -54,9 +54,9 @@ public:
         wrapped at 60 characters, CR LF line ends. */
     static juce::XmlElement::TextFormat documentFormat();
 
-    /** juce::XmlElement::getDoubleAttribute, safe for any text: JUCE adds up an exponent's
-        digits in an int, so an exponent longer than nine digits is first shortened to one that
-        still gives infinity or zero. */
+    /** juce::XmlElement::getDoubleAttribute, safe for any text and exact on every system: JUCE
+        adds up an exponent's digits in an int, so an exponent longer than nine digits is first
+        shortened to one that still gives infinity or zero; the number is the nearest double. */
     static double getDoubleAttribute (const juce::XmlElement& element, const juce::String& name, double defaultValue);
 
     /** Tag comparison ignoring case (JUCE's own asserts when only the case differs). */

@@ -77,7 +77,8 @@ public:
 private:
     void logMessage (const juce::String& message) override
     {
-        if (! message.startsWith ("JUCE Assertion failure in juce_DelayLine.h"))
+        // The Windows build names the source by its whole path.
+        if (! (message.startsWith ("JUCE Assertion failure in") && message.contains ("juce_DelayLine.h:")))
             ADD_FAILURE() << message;
     }
 
