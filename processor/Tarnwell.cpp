@@ -674,6 +674,12 @@ void Tarnwell::setStateInformation (const void* data, int sizeInBytes)
     loadPresetFromXml (element.get(), false);
 }
 
+bool Tarnwell::isRestorableState (const void* data, int sizeInBytes) const
+{
+    const auto element = korvo::XmlStore::parseProcessorState (data, sizeInBytes);
+    return element != nullptr && korvo::XmlStore::hasTagIgnoringCase (*element, getStateTag());
+}
+
 void Tarnwell::loadPresetFromXml (const juce::XmlElement* element, bool fromPresetFile)
 {
     silencePresetFade();

@@ -33,6 +33,10 @@ public:
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
+    /** Whether the bytes hold this processor's own state: JUCE's wrapping of a document whose
+        element is the state element. Lets a host adapter refuse anything else untouched. */
+    bool isRestorableState (const void* data, int sizeInBytes) const;
+
     //==============================================================================
     // State, presets and clipboard
 
