@@ -10,16 +10,6 @@
 
 namespace
 {
-    // Set while this thread is inside process or flush, where the host takes the queued changes
-    // anyway and must not be asked for a flush.
-    thread_local bool insideHostDrain = false;
-
-    struct HostDrainScope
-    {
-        HostDrainScope() noexcept { insideHostDrain = true; }
-        ~HostDrainScope() { insideHostDrain = false; }
-    };
-
     bool matches (const char* id, const char* expected) noexcept
     {
         return id != nullptr && std::strcmp (id, expected) == 0;
@@ -30,25 +20,25 @@ namespace
 // The C side: every entry point finds its instance and hands over. Nothing may throw across.
 struct ClapPlugin::Callbacks
 {
-    static bool init (const clap_plugin_t* p) { return from (p).init(); }
-    static void destroy (const clap_plugin_t* p) { delete &from (p); }
+    static bool CLAP_ABI init (const clap_plugin_t* p) { return from (p).init(); }
+    static void CLAP_ABI destroy (const clap_plugin_t* p) { delete &from (p); }
 
-    static bool activate (const clap_plugin_t* p, double sampleRate, uint32_t, uint32_t maximumFrames)
+    static bool CLAP_ABI activate (const clap_plugin_t* p, double sampleRate, uint32_t, uint32_t maximumFrames)
     {
         return from (p).activate (sampleRate, maximumFrames);
     }
 
-    static void deactivate (const clap_plugin_t* p) { from (p).deactivate(); }
-    static bool startProcessing (const clap_plugin_t*) { return true; }
-    static void stopProcessing (const clap_plugin_t*) {}
-    static void reset (const clap_plugin_t* p) { from (p).reset(); }
+    static void CLAP_ABI deactivate (const clap_plugin_t* p) { from (p).deactivate(); }
+    static bool CLAP_ABI startProcessing (const clap_plugin_t*) { return true; }
+    static void CLAP_ABI stopProcessing (const clap_plugin_t*) {}
+    static void CLAP_ABI reset (const clap_plugin_t* p) { from (p).reset(); }
 
-    static clap_process_status process (const clap_plugin_t* p, const clap_process_t* data)
+    static clap_process_status CLAP_ABI process (const clap_plugin_t* p, const clap_process_t* data)
     {
         return data != nullptr ? from (p).process (*data) : CLAP_PROCESS_ERROR;
     }
 
-    static const void* getExtension (const clap_plugin_t*, const char* id)
+    static const void* CLAP_ABI getExtension (const clap_plugin_t*, const char* id)
     {
         if (matches (id, CLAP_EXT_AUDIO_PORTS))        return &audioPorts;
         if (matches (id, CLAP_EXT_AUDIO_PORTS_CONFIG)) return &audioPortsConfig;
@@ -58,59 +48,59 @@ struct ClapPlugin::Callbacks
         return nullptr;
     }
 
-    static void onMainThread (const clap_plugin_t* p) { from (p).onMainThread(); }
+    static void CLAP_ABI onMainThread (const clap_plugin_t* p) { from (p).onMainThread(); }
 
     //==============================================================================
-    static uint32_t portCount (const clap_plugin_t* p, bool input)
+    static uint32_t CLAP_ABI portCount (const clap_plugin_t* p, bool input)
     {
         auto& self = from (p);
         return self.ports != nullptr ? self.ports->countPorts (input) : 0;
     }
 
-    static bool portInfo (const clap_plugin_t* p, uint32_t index, bool input, clap_audio_port_info_t* info)
+    static bool CLAP_ABI portInfo (const clap_plugin_t* p, uint32_t index, bool input, clap_audio_port_info_t* info)
     {
         auto& self = from (p);
         return self.ports != nullptr && info != nullptr && self.ports->describePort (index, input, *info);
     }
 
-    static uint32_t layoutCount (const clap_plugin_t* p)
+    static uint32_t CLAP_ABI layoutCount (const clap_plugin_t* p)
     {
         auto& self = from (p);
         return self.ports != nullptr ? self.ports->countLayouts() : 0;
     }
 
-    static bool layoutInfo (const clap_plugin_t* p, uint32_t index, clap_audio_ports_config_t* config)
+    static bool CLAP_ABI layoutInfo (const clap_plugin_t* p, uint32_t index, clap_audio_ports_config_t* config)
     {
         auto& self = from (p);
         return self.ports != nullptr && config != nullptr && self.ports->describeLayout (index, *config);
     }
 
-    static bool selectLayout (const clap_plugin_t* p, clap_id id)
+    static bool CLAP_ABI selectLayout (const clap_plugin_t* p, clap_id id)
     {
         auto& self = from (p);
         return self.ports != nullptr && ! self.active && self.ports->select (id);
     }
 
     //==============================================================================
-    static uint32_t paramCount (const clap_plugin_t* p)
+    static uint32_t CLAP_ABI paramCount (const clap_plugin_t* p)
     {
         auto& self = from (p);
         return self.parameters != nullptr ? self.parameters->size() : 0;
     }
 
-    static bool paramInfo (const clap_plugin_t* p, uint32_t index, clap_param_info_t* info)
+    static bool CLAP_ABI paramInfo (const clap_plugin_t* p, uint32_t index, clap_param_info_t* info)
     {
         auto& self = from (p);
         return self.parameters != nullptr && info != nullptr && self.parameters->describe (index, *info);
     }
 
-    static bool paramValue (const clap_plugin_t* p, clap_id id, double* value)
+    static bool CLAP_ABI paramValue (const clap_plugin_t* p, clap_id id, double* value)
     {
         auto& self = from (p);
         return self.parameters != nullptr && value != nullptr && self.parameters->getValue (id, *value);
     }
 
-    static bool valueToText (const clap_plugin_t* p, clap_id id, double value, char* display, uint32_t size)
+    static bool CLAP_ABI valueToText (const clap_plugin_t* p, clap_id id, double value, char* display, uint32_t size)
     {
         auto& self = from (p);
 
@@ -124,7 +114,7 @@ struct ClapPlugin::Callbacks
         }
     }
 
-    static bool textToValue (const clap_plugin_t* p, clap_id id, const char* display, double* value)
+    static bool CLAP_ABI textToValue (const clap_plugin_t* p, clap_id id, const char* display, double* value)
     {
         auto& self = from (p);
 
@@ -138,13 +128,13 @@ struct ClapPlugin::Callbacks
         }
     }
 
-    static void flush (const clap_plugin_t* p, const clap_input_events_t* in, const clap_output_events_t* out)
+    static void CLAP_ABI flush (const clap_plugin_t* p, const clap_input_events_t* in, const clap_output_events_t* out)
     {
         from (p).flush (in, out);
     }
 
     //==============================================================================
-    static bool saveState (const clap_plugin_t* p, const clap_ostream_t* stream)
+    static bool CLAP_ABI saveState (const clap_plugin_t* p, const clap_ostream_t* stream)
     {
         try
         {
@@ -156,7 +146,7 @@ struct ClapPlugin::Callbacks
         }
     }
 
-    static bool loadState (const clap_plugin_t* p, const clap_istream_t* stream)
+    static bool CLAP_ABI loadState (const clap_plugin_t* p, const clap_istream_t* stream)
     {
         try
         {
@@ -168,7 +158,7 @@ struct ClapPlugin::Callbacks
         }
     }
 
-    static uint32_t latencyOf (const clap_plugin_t* p) { return from (p).reportedLatency.load(); }
+    static uint32_t CLAP_ABI latencyOf (const clap_plugin_t* p) { return from (p).reportedLatency.load(); }
 
     //==============================================================================
     static constexpr clap_plugin_audio_ports_t audioPorts { portCount, portInfo };
@@ -334,7 +324,7 @@ clap_process_status ClapPlugin::process (const clap_process_t& data)
     if (! active)
         return CLAP_PROCESS_ERROR;
 
-    const HostDrainScope drain;
+    const DrainScope drain (*this);
     const auto frames = data.frames_count;
     const auto audio = connectChannels (data);
     playHead.setTransport (data.transport, 0);
@@ -501,7 +491,7 @@ void ClapPlugin::flush (const clap_input_events_t* in, const clap_output_events_
     if (processor == nullptr)
         return;
 
-    const HostDrainScope drain;
+    const DrainScope drain (*this);
     const auto numEvents = in != nullptr && in->size != nullptr && in->get != nullptr ? in->size (in) : 0u;
 
     for (uint32_t i = 0; i < numEvents; ++i)
@@ -559,7 +549,8 @@ void ClapPlugin::queueChange (int index, ClapParameterQueue::Kind kind, float no
         return;
     }
 
-    if (! insideHostDrain && hostParams != nullptr && hostParams->request_flush != nullptr)
+    // Inside process or flush the host takes the change anyway, and must not be asked there.
+    if (drainingThread.load() != std::this_thread::get_id() && hostParams != nullptr && hostParams->request_flush != nullptr)
         hostParams->request_flush (host);
 }
 

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
 class ClapMessageLoop;
@@ -92,6 +93,16 @@ private:
     juce::MidiBuffer noMidi;
     std::vector<float*> channels;
     juce::AudioBuffer<float> spareChannels;
+
+    /** The thread inside process or flush, where the host takes queued changes itself. */
+    std::atomic<std::thread::id> drainingThread {};
+
+    struct DrainScope
+    {
+        explicit DrainScope (ClapPlugin& p) noexcept : plugin (p) { plugin.drainingThread = std::this_thread::get_id(); }
+        ~DrainScope() { plugin.drainingThread = std::thread::id(); }
+        ClapPlugin& plugin;
+    };
 
     bool active = false;
     bool restoringState = false;

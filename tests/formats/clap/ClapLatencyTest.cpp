@@ -31,18 +31,11 @@ uint32_t latencyOf (const ClapHostedPlugin& clap)
 {
     return clap.extension<clap_plugin_latency_t> (CLAP_EXT_LATENCY)->get (clap.plugin());
 }
-
-std::unique_ptr<ClapLibrary> openModule()
-{
-    auto module = std::make_unique<ClapLibrary> (TARNWELL_CLAP_PATH);
-    EXPECT_EQ (module->error(), "");
-    return module->factory() != nullptr ? std::move (module) : nullptr;
-}
 } // namespace
 
 TEST (ClapLatency, AnOversamplingChangeWhileActiveAsksForARestartAndIsReportedAfterIt)
 {
-    auto module = openModule();
+    auto module = ClapLibrary::openBuilt();
     ASSERT_NE (module, nullptr);
     ClapHostedPlugin clap (*module->factory());
     const auto oversampling = clap.idOf ("Oversampling");
@@ -85,7 +78,7 @@ TEST (ClapLatency, AnOversamplingChangeWhileActiveAsksForARestartAndIsReportedAf
 
 TEST (ClapLatency, AChangeMadeWhileInactiveIsReportedAtActivation)
 {
-    auto module = openModule();
+    auto module = ClapLibrary::openBuilt();
     ASSERT_NE (module, nullptr);
     ClapHostedPlugin clap (*module->factory());
 

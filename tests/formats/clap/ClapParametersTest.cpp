@@ -39,18 +39,11 @@ const Expected expected[] = {
     { 0x9f93e11bu, 1, false, 0.5f },    { 0xee764324u, 1, false, 0.5f }, { 0x3c945c01u, 1, false, 1 },
     { 0x80426fcbu, 1, true, 1 },        { 0x34540dcdu, 1, true, 1 },     { 0xdda011f6u, 4, true, 0 }
 };
-
-std::unique_ptr<ClapLibrary> openModule()
-{
-    auto module = std::make_unique<ClapLibrary> (TARNWELL_CLAP_PATH);
-    EXPECT_EQ (module->error(), "");
-    return module->factory() != nullptr ? std::move (module) : nullptr;
-}
 } // namespace
 
 TEST (ClapParameters, ListsTheTwentyFourInHostOrderWithFixedIdsRangesAndDefaults)
 {
-    auto module = openModule();
+    auto module = ClapLibrary::openBuilt();
     ASSERT_NE (module, nullptr);
     ClapHostedPlugin clap (*module->factory());
     ASSERT_EQ (clap.parameterCount(), (uint32_t) tarnwell::test::numParameters);
@@ -80,7 +73,7 @@ TEST (ClapParameters, ListsTheTwentyFourInHostOrderWithFixedIdsRangesAndDefaults
 
 TEST (ClapParameters, ConvertValuesAndTextsThroughTheParametersOwnFunctions)
 {
-    auto module = openModule();
+    auto module = ClapLibrary::openBuilt();
     ASSERT_NE (module, nullptr);
     ClapHostedPlugin clap (*module->factory());
 
@@ -123,7 +116,7 @@ TEST (ClapParameters, ConvertValuesAndTextsThroughTheParametersOwnFunctions)
 
 TEST (ClapParameters, TextsFitTheHostsBuffer)
 {
-    auto module = openModule();
+    auto module = ClapLibrary::openBuilt();
     ASSERT_NE (module, nullptr);
     ClapHostedPlugin clap (*module->factory());
     const auto* params = clap.extension<clap_plugin_params_t> (CLAP_EXT_PARAMS);
@@ -140,7 +133,7 @@ TEST (ClapParameters, TextsFitTheHostsBuffer)
 
 TEST (ClapParameters, TakesHostValuesWithoutProcessingThroughFlush)
 {
-    auto module = openModule();
+    auto module = ClapLibrary::openBuilt();
     ASSERT_NE (module, nullptr);
     ClapHostedPlugin clap (*module->factory());
     const auto mix = clap.idOf ("Mix"), frequency = clap.idOf ("Filter Frequency"), input = clap.idOf ("Input");
@@ -178,7 +171,7 @@ TEST (ClapParameters, TakesHostValuesWithoutProcessingThroughFlush)
 
 TEST (ClapParameters, FindsParametersByCookieOrByIdAlone)
 {
-    auto module = openModule();
+    auto module = ClapLibrary::openBuilt();
     ASSERT_NE (module, nullptr);
     ClapHostedPlugin clap (*module->factory());
     const auto mixInfo = clap.parameterInfo (20);

@@ -127,18 +127,11 @@ harness::Host::PositionAt playingPosition (double rate)
         info.setTimeInSamples ((juce::int64) std::llround (seconds * rate));
     };
 }
-
-std::unique_ptr<ClapLibrary> openModule()
-{
-    auto module = std::make_unique<ClapLibrary> (TARNWELL_CLAP_PATH);
-    EXPECT_EQ (module->error(), "");
-    return module->factory() != nullptr ? std::move (module) : nullptr;
-}
 } // namespace
 
 TEST (ClapProcessing, GivesTheProcessorsOwnSamplesAtSeveralRatesLayoutsAndBlockSizes)
 {
-    auto module = openModule();
+    auto module = ClapLibrary::openBuilt();
     ASSERT_NE (module, nullptr);
 
     struct Case { double rate; int inputs, outputs; bool synced; };
@@ -179,7 +172,7 @@ TEST (ClapProcessing, GivesTheProcessorsOwnSamplesAtSeveralRatesLayoutsAndBlockS
 
 TEST (ClapProcessing, TakesHostValuesAtTheSampleOffsetsTheHostGives)
 {
-    auto module = openModule();
+    auto module = ClapLibrary::openBuilt();
     ASSERT_NE (module, nullptr);
 
     constexpr double rate = 48000.0;
@@ -226,7 +219,7 @@ TEST (ClapProcessing, TakesHostValuesAtTheSampleOffsetsTheHostGives)
 
 TEST (ClapProcessing, CarriesOnAsTheProcessorDoesWhenReactivatedAtAnotherRate)
 {
-    auto module = openModule();
+    auto module = ClapLibrary::openBuilt();
     ASSERT_NE (module, nullptr);
 
     const auto input = harness::Channels { signals::noise (11, 20000, 0.5f), signals::noise (12, 20000, 0.5f) };
@@ -253,7 +246,7 @@ TEST (ClapProcessing, CarriesOnAsTheProcessorDoesWhenReactivatedAtAnotherRate)
 
 TEST (ClapProcessing, AResetClearsWhatTheFilterStillRings)
 {
-    auto module = openModule();
+    auto module = ClapLibrary::openBuilt();
     ASSERT_NE (module, nullptr);
 
     ClapHostedPlugin clap (*module->factory());
@@ -282,7 +275,7 @@ TEST (ClapProcessing, NeitherAllocatesNorLocksOnTheAudioThread)
     if (! AudioThreadWatch::active)
         GTEST_SKIP() << "a sanitizer owns the allocator in this build";
 
-    auto module = openModule();
+    auto module = ClapLibrary::openBuilt();
     ASSERT_NE (module, nullptr);
 
     ClapHostedPlugin clap (*module->factory());
@@ -356,7 +349,7 @@ TEST (ClapProcessing, TheWatchSeesInsideTheModule)
     if (! AudioThreadWatch::active)
         GTEST_SKIP() << "a sanitizer owns the allocator in this build";
 
-    auto module = openModule();
+    auto module = ClapLibrary::openBuilt();
     ASSERT_NE (module, nullptr);
     ClapHostedPlugin clap (*module->factory());
     const auto* params = clap.extension<clap_plugin_params_t> (CLAP_EXT_PARAMS);
@@ -380,7 +373,7 @@ TEST (ClapProcessing, TheWatchSeesInsideTheModule)
 
 TEST (ClapProcessing, AnswersBuffersThatDoNotMatchItsPortsWithAnError)
 {
-    auto module = openModule();
+    auto module = ClapLibrary::openBuilt();
     ASSERT_NE (module, nullptr);
     ClapHostedPlugin clap (*module->factory());
     ASSERT_TRUE (clap.activate (48000.0, 256));

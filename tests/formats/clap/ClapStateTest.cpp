@@ -15,13 +15,6 @@ using tarnwell::test::parameterTable;
 
 namespace
 {
-std::unique_ptr<ClapLibrary> openModule()
-{
-    auto module = std::make_unique<ClapLibrary> (TARNWELL_CLAP_PATH);
-    EXPECT_EQ (module->error(), "");
-    return module->factory() != nullptr ? std::move (module) : nullptr;
-}
-
 std::unique_ptr<juce::XmlElement> elementOf (const std::vector<char>& state)
 {
     return juce::AudioProcessor::getXmlFromBinary (state.data(), (int) state.size());
@@ -72,7 +65,7 @@ juce::String withoutCounter (const std::vector<char>& state)
 
 TEST (ClapState, ASavedStateRestoresEveryParameterInAnotherInstance)
 {
-    auto module = openModule();
+    auto module = ClapLibrary::openBuilt();
     ASSERT_NE (module, nullptr);
 
     ClapHostedPlugin original (*module->factory());
@@ -104,7 +97,7 @@ TEST (ClapState, ASavedStateRestoresEveryParameterInAnotherInstance)
 
 TEST (ClapState, ALoadTellsTheHostToReadTheValuesAgainAndSendsNoChanges)
 {
-    auto module = openModule();
+    auto module = ClapLibrary::openBuilt();
     ASSERT_NE (module, nullptr);
 
     ClapHostedPlugin source (*module->factory());
@@ -129,7 +122,7 @@ TEST (ClapState, ALoadTellsTheHostToReadTheValuesAgainAndSendsNoChanges)
 
 TEST (ClapState, RefusesBrokenStateAndChangesNothing)
 {
-    auto module = openModule();
+    auto module = ClapLibrary::openBuilt();
     ASSERT_NE (module, nullptr);
 
     ClapHostedPlugin clap (*module->factory());
@@ -180,7 +173,7 @@ TEST (ClapState, RefusesBrokenStateAndChangesNothing)
 
 TEST (ClapState, AStreamThatTakesNothingFailsTheSave)
 {
-    auto module = openModule();
+    auto module = ClapLibrary::openBuilt();
     ASSERT_NE (module, nullptr);
     ClapHostedPlugin clap (*module->factory());
 

@@ -1,5 +1,7 @@
 #include "support/clap/ClapLibrary.h"
 
+#include <gtest/gtest.h>
+
 #include <dlfcn.h>
 
 namespace tarnwell::clap
@@ -25,6 +27,14 @@ ClapLibrary::ClapLibrary (const std::string& path)
         problem = "init refused";
     else
         initialised = true;
+}
+
+std::unique_ptr<ClapLibrary> ClapLibrary::openBuilt()
+{
+    auto module = std::make_unique<ClapLibrary> (TARNWELL_CLAP_PATH);
+    EXPECT_EQ (module->error(), "");
+    EXPECT_NE (module->factory(), nullptr);
+    return module->factory() != nullptr ? std::move (module) : nullptr;
 }
 
 ClapLibrary::~ClapLibrary()

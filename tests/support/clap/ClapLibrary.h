@@ -2,6 +2,7 @@
 
 #include "formats/clap/ClapApi.h"
 
+#include <memory>
 #include <string>
 
 namespace tarnwell::clap
@@ -14,6 +15,9 @@ class ClapLibrary
 public:
     explicit ClapLibrary (const std::string& path);
     ~ClapLibrary();
+
+    /** The module this build made (TARNWELL_CLAP_PATH), or null after a test failure saying why. */
+    static std::unique_ptr<ClapLibrary> openBuilt();
 
     /** Empty when the module opened and initialised, else what went wrong. */
     const std::string& error() const noexcept { return problem; }
