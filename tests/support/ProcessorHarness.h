@@ -69,31 +69,21 @@ public:
         returns the output channels. */
     Channels process (const Channels& input, int size = -1, juce::int64 seed = 1)
     {
-        const auto length = (int) input[0].size();
-        const int bufferChannels = juce::jmax (inputs, outputs);
-        Channels out ((size_t) outputs, std::vector<float> ((size_t) length));
-        juce::Random random (seed);
-        juce::MidiBuffer midi;
+        std::vector<int> sizes;
 
-        for (int start = 0; start < length;)
+        if (size != 0)
         {
-            const int n = juce::jmin (length - start, size > 0 ? size : (size == 0 ? 1 + random.nextInt (blockSize) : blockSize));
-            juce::AudioBuffer<float> buffer (bufferChannels, n);
+            sizes.push_back (size > 0 ? size : blockSize);
+        }
+        else
+        {
+            juce::Random random (seed);
 
-            for (int ch = 0; ch < bufferChannels; ++ch)
-                for (int i = 0; i < n; ++i)
-                    buffer.setSample (ch, i, ch < inputs ? input[(size_t) ch][(size_t) (start + i)] : 777.0f);
-
-            processor->processBlock (buffer, midi);
-
-            for (int ch = 0; ch < outputs; ++ch)
-                for (int i = 0; i < n; ++i)
-                    out[(size_t) ch][(size_t) (start + i)] = buffer.getSample (ch, i);
-
-            start += n;
+            for (size_t total = 0; total < input[0].size(); total += (size_t) sizes.back())
+                sizes.push_back (1 + random.nextInt (blockSize));
         }
 
-        return out;
+        return process (input, sizes, {});
     }
 
     /** A parameter change that takes effect at a sample of the signal. */
