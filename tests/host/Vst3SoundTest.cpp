@@ -69,10 +69,9 @@ std::vector<float> sine (double frequency, int length, float amplitude)
 }
 } // namespace
 
-
 TEST_F (Vst3Sound, ReportsTheRealLatencyForEveryOversamplingChoice)
 {
-    const RestartFromPluginThreadAllowed restartsFromThePluginThread;
+    const tarnwell::host::RestartFromPluginThreadAllowed restartsFromThePluginThread;
 
     // A smooth pulse: the lag at which the output best matches it is the plug-in's real delay.
     std::vector<float> pulse (8192, 0.0f);
