@@ -20,10 +20,17 @@ namespace controltest
     inline const juce::ModifierKeys left { juce::ModifierKeys::leftButtonModifier };
     inline const juce::ModifierKeys right { juce::ModifierKeys::rightButtonModifier };
 
+    // JUCE asks the display for the held buttons once any window has been opened in the
+    // process; this goes back to its own record, which the events below keep.
+    struct RecordedModifiers : juce::ComponentPeer
+    {
+        static void use() { getNativeRealtimeModifiers = nullptr; }
+    };
+
     class Mouse
     {
     public:
-        explicit Mouse (juce::Component& target) : component (target) {}
+        explicit Mouse (juce::Component& target) : component (target) { RecordedModifiers::use(); }
         ~Mouse() { juce::ModifierKeys::currentModifiers = juce::ModifierKeys(); }
 
         void press (juce::Point<float> at, juce::ModifierKeys mods = left, int clicks = 1)

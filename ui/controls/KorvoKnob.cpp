@@ -566,6 +566,9 @@ namespace korvo
 
     void KorvoKnob::fadeBubbleOut (juce::Component& bubble, juce::ComponentAnimator& animator)
     {
+        // A fade-in still under way would carry on raising the hidden bubble's opacity.
+        animator.cancelAnimation (&bubble, false);
+
         if (bubble.getAlpha() > 0.0f)
         {
             if (bubble.isShowing())

@@ -185,6 +185,7 @@ void LFOBoxComponent::timerCallback()
 void LFOBoxComponent::mouseDown (const juce::MouseEvent& e)
 {
     pressWasNotLeft = false;
+    movedSincePress = false;
 
     if (e.mods.isLeftButtonDown())
     {
@@ -207,6 +208,9 @@ void LFOBoxComponent::mouseDown (const juce::MouseEvent& e)
 
 void LFOBoxComponent::mouseDrag (const juce::MouseEvent& e)
 {
+    if (e.position != e.mouseDownPosition)
+        movedSincePress = true;
+
     // Only a left press drags: it alone opened the gesture and took the starting phase.
     if (! dragEnabled || pressWasNotLeft)
         return;
@@ -239,7 +243,7 @@ void LFOBoxComponent::mouseDrag (const juce::MouseEvent& e)
 
 void LFOBoxComponent::mouseUp (const juce::MouseEvent& e)
 {
-    if (! pressWasNotLeft && ! e.mouseWasDraggedSinceMouseDown())
+    if (! pressWasNotLeft && ! e.mouseWasDraggedSinceMouseDown() && ! movedSincePress)
     {
         buildShapeMenu();
         korvo::ControlMenus::showBelow (shapeMenu, *this, [this] (int result) { handleShapeMenuResult (result); });

@@ -84,5 +84,9 @@ public:
 private:
     void changeShape (int newShape);
 
+    // The pointer moved while the button was held, by however little; the system's own drag
+    // test only counts a few pixels' travel, which would open the shape menu after a nudge.
+    bool movedSincePress = false;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LFOBoxComponent)
 };

@@ -504,6 +504,26 @@ TEST (KorvoKnob, ValueBubbleHiddenOffScreenComesBackAtTheNextPress)
     mouse.release();
 }
 
+TEST (KorvoKnob, ValueBubbleHiddenWhileFadingInComesBackAtTheNextPress)
+{
+    // The hide timer can fire before the fade-in has ended (a busy message thread); the fade-in
+    // must not go on raising the hidden bubble's opacity.
+    KnobBench bench;
+    controltest::Mouse mouse (bench.knob);
+    mouse.press (bench.centre());
+    auto* bubble = bench.knob.valueBubble.get();
+    ASSERT_NE (bubble, nullptr);
+    bubble->timerCallback();
+    mouse.release();
+    bubble->stopTimer();
+    EXPECT_FALSE (bubble->isVisible());
+    EXPECT_FALSE (bubble->animator.isAnimating());
+
+    mouse.press (bench.centre());
+    EXPECT_TRUE (bubble->isVisible());
+    mouse.release();
+}
+
 TEST (KorvoKnob, ValueBubblePaintsTheValueInARoundedBox)
 {
     KnobBench bench;
