@@ -555,44 +555,8 @@ namespace korvo
     }
 
     //==============================================================================
-    void KorvoKnob::fadeBubbleIn (juce::Component& bubble, juce::ComponentAnimator& animator, float alpha)
-    {
-        if (bubble.getAlpha() != 0.0f)
-            return;
-
-        bubble.setVisible (true);
-        animator.animateComponent (&bubble, bubble.getBounds(), alpha, bubbleFadeMs, false, 1.0, 1.0);
-    }
-
-    void KorvoKnob::fadeBubbleOut (juce::Component& bubble, juce::ComponentAnimator& animator)
-    {
-        // A fade-in still under way would carry on raising the hidden bubble's opacity.
-        animator.cancelAnimation (&bubble, false);
-
-        if (bubble.getAlpha() > 0.0f)
-        {
-            if (bubble.isShowing())
-                animator.animateComponent (&bubble, bubble.getBounds(), 0.0f, bubbleFadeMs, true, 1.0, 1.0);
-            else
-                bubble.setAlpha (0.0f);   // no fade off screen, but the next fade-in must still run
-        }
-
-        bubble.setVisible (false);
-    }
-
-    void KorvoKnob::paintBubbleBox (juce::Graphics& g, const juce::Component& bubble, const KorvoKnob& owner)
-    {
-        const juce::Rectangle<float> box (1.0f, 1.0f, (float) bubble.getWidth() - 2.0f, (float) bubble.getHeight() - 2.0f);
-        g.setColour (owner.findColour (juce::BubbleComponent::backgroundColourId));
-        g.fillRoundedRectangle (box, 7.0f);
-        g.setColour (owner.findColour (juce::BubbleComponent::outlineColourId));
-        g.drawRoundedRectangle (box, 7.0f, 1.0f);
-    }
-
-    //==============================================================================
-    KorvoKnob::KorvoBubbleKnob::KorvoBubbleKnob (KorvoKnob& ownerKnob)
+    KorvoKnob::FadingBubble::FadingBubble (KorvoKnob& ownerKnob)
         : owner (ownerKnob),
-          font (ownerKnob.getLookAndFeel().getSliderPopupFont (ownerKnob)),
           alphaTarget (ownerKnob.popupAlpha)
     {
         setAlwaysOnTop (true);
@@ -601,11 +565,62 @@ namespace korvo
         setVisible (false);
     }
 
-    KorvoKnob::KorvoBubbleKnob::~KorvoBubbleKnob()
+    KorvoKnob::FadingBubble::~FadingBubble()
     {
         animator.cancelAllAnimations (false);
         setLookAndFeel (nullptr);
     }
+
+    void KorvoKnob::FadingBubble::fadeIn()
+    {
+        stopTimer();
+        if (getAlpha() != 0.0f)
+            return;
+
+        setVisible (true);
+        animator.animateComponent (this, getBounds(), alphaTarget, bubbleFadeMs, false, 1.0, 1.0);
+    }
+
+    void KorvoKnob::FadingBubble::hideNow()
+    {
+        stopTimer();
+
+        // A fade-in still under way would carry on raising the hidden bubble's opacity.
+        animator.cancelAnimation (this, false);
+
+        if (getAlpha() > 0.0f)
+        {
+            if (isShowing())
+                animator.animateComponent (this, getBounds(), 0.0f, bubbleFadeMs, true, 1.0, 1.0);
+            else
+                setAlpha (0.0f);   // no fade off screen, but the next fade-in must still run
+        }
+
+        setVisible (false);
+    }
+
+    void KorvoKnob::FadingBubble::timerCallback()
+    {
+        hideNow();
+    }
+
+    void KorvoKnob::FadingBubble::paintBox (juce::Graphics& g) const
+    {
+        const juce::Rectangle<float> box (1.0f, 1.0f, (float) getWidth() - 2.0f, (float) getHeight() - 2.0f);
+        g.setColour (owner.findColour (juce::BubbleComponent::backgroundColourId));
+        g.fillRoundedRectangle (box, 7.0f);
+        g.setColour (owner.findColour (juce::BubbleComponent::outlineColourId));
+        g.drawRoundedRectangle (box, 7.0f, 1.0f);
+    }
+
+    //==============================================================================
+    KorvoKnob::KorvoBubbleKnob::KorvoBubbleKnob (KorvoKnob& ownerKnob)
+        : FadingBubble (ownerKnob),
+          font (ownerKnob.getLookAndFeel().getSliderPopupFont (ownerKnob))
+    {
+    }
+
+    KorvoKnob::KorvoBubbleKnob::~KorvoBubbleKnob() = default;
 
     void KorvoKnob::KorvoBubbleKnob::setText (const juce::String& newText)
     {
@@ -620,35 +635,17 @@ namespace korvo
         repaint();
     }
 
-    void KorvoKnob::KorvoBubbleKnob::fadeIn()
-    {
-        stopTimer();
-        fadeBubbleIn (*this, animator, alphaTarget);
-    }
-
-    void KorvoKnob::KorvoBubbleKnob::hideNow()
-    {
-        stopTimer();
-        fadeBubbleOut (*this, animator);
-    }
-
     void KorvoKnob::KorvoBubbleKnob::paint (juce::Graphics& g)
     {
-        paintBubbleBox (g, *this, owner);
+        paintBox (g);
         g.setFont (font);
         g.setColour (owner.findColour (juce::TooltipWindow::textColourId, true));
         g.drawFittedText (text, getLocalBounds(), juce::Justification::centred, 1);
     }
 
-    void KorvoKnob::KorvoBubbleKnob::timerCallback()
-    {
-        hideNow();
-    }
-
     //==============================================================================
     KorvoKnob::KorvoBubbleEditValueKnob::KorvoBubbleEditValueKnob (KorvoKnob& ownerKnob)
-        : owner (ownerKnob),
-          alphaTarget (ownerKnob.popupAlpha)
+        : FadingBubble (ownerKnob)
     {
         editor.setJustification (juce::Justification::centred);
         editor.setFont (juce::Font (14.0f));
@@ -657,19 +654,12 @@ namespace korvo
         editor.setWantsKeyboardFocus (true);
         editor.addListener (this);
         addAndMakeVisible (editor);
-
-        setAlwaysOnTop (true);
-        setLookAndFeel (&owner.getLookAndFeel());
         setWantsKeyboardFocus (true);
-        setAlpha (0.0f);
-        setVisible (false);
     }
 
     KorvoKnob::KorvoBubbleEditValueKnob::~KorvoBubbleEditValueKnob()
     {
-        animator.cancelAllAnimations (false);
         editor.removeListener (this);
-        setLookAndFeel (nullptr);
     }
 
     void KorvoKnob::KorvoBubbleEditValueKnob::setText (const juce::String& newText)
@@ -686,26 +676,9 @@ namespace korvo
         repaint();
     }
 
-    void KorvoKnob::KorvoBubbleEditValueKnob::fadeIn()
-    {
-        stopTimer();
-        fadeBubbleIn (*this, animator, alphaTarget);
-    }
-
-    void KorvoKnob::KorvoBubbleEditValueKnob::hideNow()
-    {
-        stopTimer();
-        fadeBubbleOut (*this, animator);
-    }
-
     void KorvoKnob::KorvoBubbleEditValueKnob::paint (juce::Graphics& g)
     {
-        paintBubbleBox (g, *this, owner);
-    }
-
-    void KorvoKnob::KorvoBubbleEditValueKnob::timerCallback()
-    {
-        hideNow();
+        paintBox (g);
     }
 
     void KorvoKnob::KorvoBubbleEditValueKnob::textEditorReturnKeyPressed (juce::TextEditor&)

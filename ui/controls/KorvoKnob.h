@@ -24,6 +24,7 @@ namespace korvo
                       public juce::MultiTimer
     {
     public:
+        class FadingBubble;
         class KorvoBubbleKnob;
         class KorvoBubbleEditValueKnob;
         class PopupDisplayComponent;
@@ -119,11 +120,6 @@ namespace korvo
         bool pointerIsOverKnobOrLabel() const;
         void placeValueLabel (float x);
 
-        // Shared by both bubbles.
-        static void fadeBubbleIn (juce::Component& bubble, juce::ComponentAnimator& animator, float alpha);
-        static void fadeBubbleOut (juce::Component& bubble, juce::ComponentAnimator& animator);
-        static void paintBubbleBox (juce::Graphics& g, const juce::Component& bubble, const KorvoKnob& owner);
-
         // The slider's own drag state lives on from the last press it saw; a press that it never
         // saw (alt, shift or the menu) must not drag with that stale state.
         bool pressStartedDrag = false;
@@ -132,27 +128,46 @@ namespace korvo
     };
 
     //==============================================================================
-    // The value bubble: a rounded box with the value's text that fades in under the knob.
-    class KorvoKnob::KorvoBubbleKnob : public juce::Component,
-                                       public juce::Timer
+    // What both bubbles under the knob are: a rounded box that fades in to the knob's opacity,
+    // and fades out and hides when its timer fires.
+    class KorvoKnob::FadingBubble : public juce::Component,
+                                    public juce::Timer
+    {
+    public:
+        explicit FadingBubble (KorvoKnob& ownerKnob);
+        ~FadingBubble() override;
+
+        // Shows it when it stands at opacity 0 and fades it in.
+        void fadeIn();
+        // What the hide timer does: fade out and hide.
+        void hideNow();
+
+        void timerCallback() override;
+
+        KorvoKnob& owner;
+        float alphaTarget;
+        juce::ComponentAnimator animator;
+
+    protected:
+        void paintBox (juce::Graphics& g) const;
+
+    private:
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FadingBubble)
+    };
+
+    //==============================================================================
+    // The value bubble: the value's text in a rounded box under the knob.
+    class KorvoKnob::KorvoBubbleKnob : public KorvoKnob::FadingBubble
     {
     public:
         explicit KorvoBubbleKnob (KorvoKnob& ownerKnob);
         ~KorvoBubbleKnob() override;
 
         void setText (const juce::String& newText);
-        void fadeIn();
-        // What the hide timer does: fade out and hide.
-        void hideNow();
-
         void paint (juce::Graphics&) override;
-        void timerCallback() override;
 
-        juce::ComponentAnimator animator;
-        KorvoKnob& owner;
         juce::Font font;
         juce::String text;
-        float alphaTarget;
 
     private:
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvoBubbleKnob)
@@ -161,8 +176,7 @@ namespace korvo
     //==============================================================================
     // The value-entry bubble: a text field in a rounded box under the knob; Return applies the
     // typed text through the parameter's own text conversion.
-    class KorvoKnob::KorvoBubbleEditValueKnob : public juce::Component,
-                                                public juce::Timer,
+    class KorvoKnob::KorvoBubbleEditValueKnob : public KorvoKnob::FadingBubble,
                                                 public juce::TextEditor::Listener
     {
     public:
@@ -170,22 +184,16 @@ namespace korvo
         ~KorvoBubbleEditValueKnob() override;
 
         void setText (const juce::String& newText);
-        void fadeIn();
-        void hideNow();
         // Selects the whole text and gives the field the keyboard focus.
         void takeFocus();
 
         void paint (juce::Graphics&) override;
-        void timerCallback() override;
 
         void textEditorReturnKeyPressed (juce::TextEditor&) override;
         void textEditorEscapeKeyPressed (juce::TextEditor&) override;
         void textEditorFocusLost (juce::TextEditor&) override;
 
-        KorvoKnob& owner;
         juce::TextEditor editor;
-        float alphaTarget;
-        juce::ComponentAnimator animator;
 
     private:
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvoBubbleEditValueKnob)
