@@ -299,3 +299,25 @@ TEST (KorvoButton, ListenerIsAddedOnceAndAMissingPictureGivesNoSize)
     empty.setImageScale (2);
     EXPECT_EQ (empty.getBounds(), juce::Rectangle<int> (3, 4, 0, 0));
 }
+
+TEST (KorvoButton, MomentaryButtonSetsItsParameterWhileHeld)
+{
+    TopBarBench bench;
+    tarnwell::test::CleanMakerFolder cleanFolder;
+    Tarnwell processor;
+    auto& parameter = *processor.lfoEnable;
+    bench.button.parameter = &parameter;
+    bench.button.momentary = true;
+    controltest::GestureRecorder recorder (parameter);
+    controltest::Mouse mouse (bench.button);
+
+    mouse.press (bench.centre());
+    EXPECT_TRUE (parameter.isOn());
+    EXPECT_TRUE (bench.button.getToggleState());
+    mouse.release();
+    EXPECT_TRUE (parameter.isOn());
+
+    ASSERT_TRUE (uitest::pumpUntil ([&] { return ! parameter.isOn(); }, 2000));
+    EXPECT_FALSE (bench.button.getToggleState());
+    EXPECT_EQ (recorder.shape(), "bvebve");
+}

@@ -550,3 +550,81 @@ TEST (KorvoKnob, MouseEnterNamesTheKnob)
     ASSERT_TRUE (bench.window.waitForMessages (1));
     EXPECT_EQ (bench.window.messages[0], korvo::ActionMessages::knobName);
 }
+
+TEST (KorvoKnob, ShiftClickOnTheFrequencyKnobIsAnOrdinaryDrag)
+{
+    FrequencyKnobBench bench;
+    auto& frequency = *bench.processor->filterFrequency;
+    controltest::GestureRecorder recorder (frequency);
+    controltest::Mouse mouse (bench.knob);
+
+    mouse.press ({ 89.0f, 90.0f }, left.withFlags (juce::ModifierKeys::shiftModifier));
+    mouse.dragBy (0.0f, -70.0f);
+    mouse.release();
+
+    EXPECT_EQ (bench.knob.valueEntryBubble, nullptr);
+    EXPECT_EQ (recorder.shape(), "bve");
+    EXPECT_EQ (frequency.getIndex(), 3);   // 70 of 250 pixels: position 3 of 11
+}
+
+TEST (KorvoKnob, WheelKeepsTheBubbleUpTillAfterTheLastStepExceptTheFirstTime)
+{
+    KnobBench bench;
+    controltest::Mouse mouse (bench.knob);
+
+    mouse.wheel (0.1f);
+    auto* bubble = bench.knob.valueBubble.get();
+    ASSERT_NE (bubble, nullptr);
+    EXPECT_TRUE (bubble->isVisible());
+    EXPECT_FALSE (bubble->isTimerRunning());   // stays until the pointer leaves
+
+    mouse.exit();
+    EXPECT_TRUE (bubble->isTimerRunning());
+    ASSERT_TRUE (uitest::pumpUntil ([&] { return ! bubble->isVisible(); }, 2000));
+
+    mouse.wheel (0.1f);
+    EXPECT_TRUE (bubble->isVisible());
+    EXPECT_TRUE (bubble->isTimerRunning());
+    EXPECT_EQ (bubble->text, bench.processor->filterImpedance->getText ((float) bench.knob.getValue(), 4));
+}
+
+TEST (KorvoKnob, ArrowPopupOfModeOneFollowsTheDragAndGoesAway)
+{
+    KnobBench bench;
+    bench.knob.popupMode = 1;
+    controltest::Mouse mouse (bench.knob);
+
+    mouse.press (bench.centre());
+    auto* popup = bench.knob.valuePopup.get();
+    ASSERT_NE (popup, nullptr);
+    EXPECT_EQ (popup->getParentComponent(), &bench.panel);
+    EXPECT_TRUE (popup->isVisible());
+    mouse.dragBy (0.0f, -25.0f);
+    EXPECT_EQ (popup->text, bench.processor->filterImpedance->getText ((float) bench.knob.getValue(), 4));
+    EXPECT_EQ (bench.knob.valueBubble, nullptr);
+
+    mouse.release();
+    ASSERT_TRUE (uitest::pumpUntil ([&] { return bench.knob.valuePopup == nullptr; }, 2000));
+}
+
+TEST (KorvoKnob, LabelOfModeZeroSitsUnderTheFrameAndTakesTypedValues)
+{
+    tarnwell::test::CleanMakerFolder cleanFolder;
+    Tarnwell processor;
+    korvo::KorvoKnob knob;
+    knob.popupMode = 0;
+    knob.configure (processor.filterImpedance, controltest::bankImage (*processor.sharedData, "smallKnobStrip"), 129, 10, 20);
+
+    // Frame 98 x 98 plus 10 below and 16 for the label.
+    EXPECT_EQ (knob.getBounds(), juce::Rectangle<int> (10, 20, 98, 124));
+    EXPECT_EQ (knob.valueLabel.getParentComponent(), &knob);
+    EXPECT_TRUE (knob.valueLabel.isVisible());
+    EXPECT_EQ (knob.valueLabel.getBounds(), juce::Rectangle<int> (0, 104, 98, 16));
+    EXPECT_EQ (knob.valueLabel.getText(), "Filter Impedance");   // the value shows while the pointer is over it
+
+    knob.valueLabel.setText ("30%", juce::sendNotificationSync);
+    EXPECT_NEAR (knob.getValue(), 0.3, 1.0e-6);
+    knob.valueLabel.setText ("none", juce::sendNotificationSync);
+    EXPECT_NEAR (knob.getValue(), 0.3, 1.0e-6);
+    EXPECT_EQ (knob.valueLabel.getText(), "30%");
+}
