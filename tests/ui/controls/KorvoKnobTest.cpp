@@ -628,3 +628,19 @@ TEST (KorvoKnob, LabelOfModeZeroSitsUnderTheFrameAndTakesTypedValues)
     EXPECT_NEAR (knob.getValue(), 0.3, 1.0e-6);
     EXPECT_EQ (knob.valueLabel.getText(), "30%");
 }
+
+TEST (KorvoKnob, PressingAgainSoonAfterAReleaseKeepsTheBubbleUp)
+{
+    KnobBench bench;
+    controltest::Mouse mouse (bench.knob);
+    mouse.click (bench.centre());
+    auto* bubble = bench.knob.valueBubble.get();
+    ASSERT_NE (bubble, nullptr);
+    EXPECT_TRUE (bubble->isTimerRunning());
+
+    // Held again within the release's 500 ms: the bubble stays while the button is down.
+    mouse.press (bench.centre());
+    EXPECT_FALSE (bubble->isTimerRunning());
+    EXPECT_TRUE (bubble->isVisible());
+    mouse.release();
+}

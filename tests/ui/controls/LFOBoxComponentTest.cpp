@@ -337,3 +337,19 @@ TEST (LFOBoxComponent, StartsWithItsOwnColoursAndTakesTheWindows)
     EXPECT_EQ (box.backgroundColour, juce::Colour (0x00000000));
     EXPECT_EQ (box.fillColour, juce::Colour (0xcc537059));
 }
+
+TEST (LFOBoxComponent, ClosingDuringADragEndsTheGesture)
+{
+    tarnwell::test::CleanMakerFolder cleanFolder;
+    Tarnwell processor;
+    controltest::GestureRecorder recorder (*processor.lfoPhase);
+    {
+        LFOBoxComponent box;
+        box.setBounds (0, 0, 83, 54);
+        box.phaseParameter = processor.lfoPhase;
+        controltest::Mouse mouse (box);
+        mouse.press ({ 40.0f, 27.0f });
+        mouse.dragBy (10.0f, 0.0f);
+    }
+    EXPECT_EQ (recorder.shape(), "bve");
+}
