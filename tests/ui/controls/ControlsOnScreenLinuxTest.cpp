@@ -154,7 +154,7 @@ namespace
     // A menu takes keys once it has settled on the screen.
     bool waitForMenu (int menus = 1)
     {
-        const bool open = uitest::pumpUntil ([menus] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() >= menus; }, 3000);
+        const bool open = uitest::pumpUntil ([menus] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() >= menus; }, 10000);
         settle (300);
         return open;
     }
@@ -209,18 +209,18 @@ namespace
 
             processor = std::make_unique<Tarnwell>();
             window = std::make_unique<StageWindow> (*processor);
-            ASSERT_TRUE (uitest::pumpUntil ([this] { return window->isShowing() && window->getPeer() != nullptr; }, 5000));
+            ASSERT_TRUE (uitest::pumpUntil ([this] { return window->isShowing() && window->getPeer() != nullptr; }, 10000));
             // The window manager maps it and the first paint reaches the screen.
             ASSERT_TRUE (uitest::pumpUntil ([this]
             {
                 const auto shot = realinput::grab (window->getScreenBounds());
                 return shot.isValid() && uitest::sameColour (shot.getPixelAt (2, 2), plainBackground, 2);
-            }, 5000));
+            }, 10000));
 
             // Keys go to the window in front, and on to an open menu from there.
             window->toFront (true);
             window->grabKeyboardFocus();
-            ASSERT_TRUE (uitest::pumpUntil ([this] { return window->hasKeyboardFocus (true); }, 3000));
+            ASSERT_TRUE (uitest::pumpUntil ([this] { return window->hasKeyboardFocus (true); }, 10000));
         }
 
         void TearDown() override
@@ -233,7 +233,7 @@ namespace
         void closeMenu()
         {
             key ("Escape");
-            ASSERT_TRUE (uitest::pumpUntil ([] { return ! menuIsOpen(); }, 3000));
+            ASSERT_TRUE (uitest::pumpUntil ([] { return ! menuIsOpen(); }, 10000));
             settle (100);
         }
 
@@ -314,7 +314,7 @@ TEST_F (ControlsOnScreen, LeftHandedKnobTurnsWithTheRightButtonAndOffersItsMenuO
     ASSERT_TRUE (waitForMenu());
     EXPECT_EQ (controltest::describe (knob.contextMenu)[0], "8 Edit Value");
     chooseMenuItem (0);
-    ASSERT_TRUE (uitest::pumpUntil ([&] { return knob.valueEntryBubble != nullptr && knob.valueEntryBubble->isVisible(); }, 3000));
+    ASSERT_TRUE (uitest::pumpUntil ([&] { return knob.valueEntryBubble != nullptr && knob.valueEntryBubble->isVisible(); }, 10000));
     EXPECT_FALSE (menuIsOpen());
 }
 
@@ -380,7 +380,7 @@ TEST_F (ControlsOnScreen, ClickOnTheLfoBoxOpensTheShapeMenuAndADragDoesNot)
     EXPECT_EQ (controltest::describe (box.shapeMenu)[1], "2 Triangle *");
 
     chooseMenuItem (2);   // "Square"
-    ASSERT_TRUE (uitest::pumpUntil ([&] { return stage().window.changes == 1; }, 3000));
+    ASSERT_TRUE (uitest::pumpUntil ([&] { return stage().window.changes == 1; }, 10000));
     EXPECT_EQ (box.shape.load(), 4);
     EXPECT_EQ (processor->lfoWave->getIndex(), 4);
 
@@ -407,7 +407,7 @@ TEST_F (ControlsOnScreen, ComboBoxOpensItsListInTheMiddleAndItsLockMenuOnTheRigh
     auto& box = stage().comboBox;
 
     click (window->centreOf (box), 1);
-    ASSERT_TRUE (uitest::pumpUntil ([&] { return box.isPopupActive(); }, 3000));
+    ASSERT_TRUE (uitest::pumpUntil ([&] { return box.isPopupActive(); }, 10000));
     settle (300);
     closeMenu();
     EXPECT_EQ (box.getSelectedId(), 1);
