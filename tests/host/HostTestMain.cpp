@@ -1,5 +1,5 @@
 // Entry of the hosting tests: JUCE's message system, a throw-away home folder, and a failure
-// for every JUCE assertion, on the host's side and inside the loaded plug-in.
+// for every JUCE assertion report, from the host's side or from anything on standard error.
 
 #include "HostedPlugin.h"
 
@@ -24,8 +24,9 @@ namespace
         }
     };
 
-    // The plug-in carries its own copy of JUCE, which reports assertions on standard error
-    // rather than to our logger: standard error goes to a file that each test reads back.
+    // The plug-in carries its own copy of JUCE. A released module reports no assertion at all,
+    // but should a JUCE assertion report reach standard error all the same, the test fails:
+    // standard error goes to a file that each test reads back.
     struct StandardErrorCapture
     {
         StandardErrorCapture()

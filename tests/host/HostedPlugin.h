@@ -14,7 +14,7 @@ std::unique_ptr<juce::AudioPluginInstance> loadTarnwell (double sampleRate = 480
 /** The plug-in's own parameter of this name (the VST3 adapter adds a "Bypass" of its own at the end). */
 juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& name);
 
-/** Base of every hosting test: fails the test when the loaded plug-in reports a JUCE assertion. */
+/** Base of every hosting test: fails the test when a JUCE assertion report reaches standard error. */
 class PluginHostTest : public testing::Test
 {
 protected:
