@@ -4,6 +4,7 @@
 #include "processor/dsp/Oversamplers.h"
 #include "processor/state/ScrambledText.h"
 #include "ui/lookandfeel/KorvoLookAndFeel.h"
+#include "ui/images/ImageBankShare.h"
 #include "ui/images/SharedData.h"
 
 #include <BinaryData.h>
@@ -15,20 +16,14 @@ namespace
     // One image bank per loaded module: shared while any processor holds it, decoded anew after.
     std::shared_ptr<SharedData> shareImageBank()
     {
-        static juce::SpinLock lock;
-        static std::weak_ptr<SharedData> bank;
-
-        const juce::SpinLock::ScopedLockType scoped (lock);
-        auto shared = bank.lock();
-        if (shared == nullptr)
-        {
-            shared = std::make_shared<SharedData>();
-            bank = shared;
-        }
-        return shared;
+        static ImageBankShare share;
+        return share.get();
     }
 
     constexpr int numSwitchingSounds = 30;
+
+    // The name the notification request asks for: this product's notices.
+    constexpr korvo::ScrambledText notificationName ("tarnwell1");
 
     // The current preset file until one is loaded or saved.
     constexpr korvo::ScrambledText initialPresetPath ("Init");
@@ -43,7 +38,8 @@ namespace
 Tarnwell::Tarnwell()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      notifications (notificationName.toString())
 {
     sharedData = shareImageBank();
 
@@ -69,6 +65,9 @@ Tarnwell::Tarnwell()
 
     // Nothing has played yet, so the init preset's values need no fade to hide them.
     dropPresetFadeRequest();
+
+    // Last: a recent cached notice is read now, and the fetch of a new one starts.
+    notifications.checkForNotifications();
 }
 
 void Tarnwell::readStartupSettings()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/TarnwellState.h"
+#include "ui/notifications/PluginNotifications.h"
 
 #include <memory>
 
@@ -19,6 +20,9 @@ public:
 
     bool hasEditor() const override;
     juce::AudioProcessorEditor* createEditor() override;
+
+    /** The notification service of this instance; its destructor stops its thread. */
+    korvo::PluginNotifications notifications;
 
     /** Made by the constructor, applied by the editor; outlives every editor. */
     std::unique_ptr<korvo::KorvoLookAndFeel> lookAndFeel;

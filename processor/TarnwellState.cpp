@@ -103,6 +103,12 @@ void TarnwellState::setStateInformation (const void* data, int sizeInBytes)
     loadPresetFromXml (element.get(), false);
 }
 
+bool TarnwellState::isRestorableState (const void* data, int sizeInBytes) const
+{
+    const auto element = korvo::XmlStore::parseProcessorState (data, sizeInBytes);
+    return element != nullptr && korvo::XmlStore::hasTagIgnoringCase (*element, getStateTag());
+}
+
 void TarnwellState::loadPresetFromXml (const juce::XmlElement* element, bool fromPresetFile)
 {
     silencePresetFade();

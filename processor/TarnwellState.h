@@ -12,6 +12,10 @@ public:
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
+    /** Whether the bytes hold this processor's own state: JUCE's wrapping of a document whose
+        element is the state element. Lets a host adapter refuse anything else untouched. */
+    bool isRestorableState (const void* data, int sizeInBytes) const;
+
     /** A preset file is accepted only when this text stands within its first 4096 bytes. It is
         the start of the document element, which every preset written by this product carries
         right after the XML declaration. Never to be changed: every preset carries it. */

@@ -1,32 +1,15 @@
 #!/usr/bin/env bash
-# Regenerates every picture in assets/images from the artwork generator, then packs the PNG
-# files into palette images with pngquant (apt-get install pngquant).
-# Usage: assets/tools/make-artwork.sh [preview.png]
-#   With a file name it also writes a mock-up of the whole window (and three close-ups beside it).
+# Redraws every picture in assets/images with the artwork generator.
+# Usage: assets/tools/make-artwork.sh
+#   The generator is a target of the project's own build; it is built in build/test (or in
+#   ARTWORK_BUILD_DIR), which is configured first when it does not exist yet.
 set -euo pipefail
-here="$(cd "$(dirname "$0")" && pwd)"
-root="$(cd "$here/../.." && pwd)"
-build="${ARTWORK_BUILD_DIR:-${TMPDIR:-/tmp}/tarnwell-artwork-build}"
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+build="${ARTWORK_BUILD_DIR:-$root/build/test}"
 
-command -v pngquant >/dev/null || { echo "pngquant is needed: apt-get install pngquant" >&2; exit 1; }
-
-launcher=()
-if command -v ccache >/dev/null; then
-    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+if [ ! -f "$build/CMakeCache.txt" ]; then
+    cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 fi
-
-cmake -S "$here/artwork" -B "$build" -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" >/dev/null
-cmake --build "$build" -j"${ARTWORK_JOBS:-4}" >/dev/null
-exe="$(find "$build" -type f -name TarnwellArtwork -perm -u+x | head -n 1)"
-
-"$exe" write "$root/assets/images" "$root/assets/fonts"
-
-# Palette PNGs keep the filmstrips small; pictures with alpha keep it as a transparency table.
-for png in "$root"/assets/images/*.png; do
-    pngquant --quality=80-100 --speed 1 --strip --force --output "$png" "$png"
-done
-
-if [ $# -gt 0 ]; then
-    "$exe" preview "$root/assets/images" "$root/assets/fonts" "$1"
-fi
+cmake --build "$build" --target TarnwellArtwork -j "${ARTWORK_JOBS:-4}" >/dev/null
+"$build/assets/tools/artwork/TarnwellArtwork" "$root/assets/images"
 du -ch "$root"/assets/images/*.png | tail -n 1

@@ -1,6 +1,7 @@
 #include "processor/state/XmlStore.h"
 
 #include <algorithm>
+#include <charconv>
 #include <set>
 #include <string>
 #include <utility>
@@ -441,13 +442,17 @@ std::unique_ptr<juce::XmlElement> XmlStore::parseProcessorState (const void* dat
 bool XmlStore::writeFile (const juce::XmlElement& element, const juce::File& target,
                           const juce::XmlElement::TextFormat& format)
 {
+    juce::MemoryOutputStream text;
+    element.writeTo (text, format);
+    return writeBytes (text.getData(), text.getDataSize(), target);
+}
+
+bool XmlStore::writeBytes (const void* data, size_t numBytes, const juce::File& target, int temporaryFileFlags)
+{
     if (target.getFullPathName().isEmpty() || target.isDirectory())
         return false;
 
-    juce::MemoryOutputStream text;
-    element.writeTo (text, format);
-
-    juce::TemporaryFile temporary (target);
+    juce::TemporaryFile temporary (target, temporaryFileFlags);
 
     {
         juce::FileOutputStream out (temporary.getFile());
@@ -455,7 +460,7 @@ bool XmlStore::writeFile (const juce::XmlElement& element, const juce::File& tar
         if (! out.openedOk())
             return false;
 
-        const auto wrote = out.write (text.getData(), text.getDataSize());
+        const auto wrote = out.write (data, numBytes);
         out.flush();
 
         if (! wrote || out.getStatus().failed())
@@ -465,8 +470,8 @@ bool XmlStore::writeFile (const juce::XmlElement& element, const juce::File& tar
     // A full disk can cut a write short without the stream noticing: compare what landed.
     juce::MemoryBlock landed;
 
-    if (! temporary.getFile().loadFileAsData (landed) || landed.getSize() != text.getDataSize()
-        || std::memcmp (landed.getData(), text.getData(), text.getDataSize()) != 0)
+    if (! temporary.getFile().loadFileAsData (landed) || landed.getSize() != numBytes
+        || (numBytes > 0 && std::memcmp (landed.getData(), data, numBytes) != 0))
         return false;
 
     return temporary.overwriteTargetFileWithTemporary();
@@ -521,7 +526,30 @@ double XmlStore::getDoubleAttribute (const juce::XmlElement& element, const juce
         i = digitsEnd;
     }
 
-    return juce::String::fromUTF8 (bounded.data(), static_cast<int> (bounded.size())).getDoubleValue();
+    // The standard library's conversion gives the nearest double on every system; JUCE's own
+    // reader misses it for some texts in the Windows build. Out of range, JUCE's infinity or
+    // zero stands.
+    const auto* begin = bounded.data();
+    const auto* end = begin + bounded.size();
+
+    while (begin < end && juce::CharacterFunctions::isWhitespace (*begin))
+        ++begin;
+
+    const auto negative = begin < end && *begin == '-';
+
+    if (begin < end && (*begin == '-' || *begin == '+'))
+        ++begin;
+
+    double value = 0.0;
+    const auto read = std::from_chars (begin, end, value);
+
+    if (read.ec == std::errc::result_out_of_range)
+        return juce::String::fromUTF8 (bounded.data(), static_cast<int> (bounded.size())).getDoubleValue();
+
+    if (read.ec != std::errc())
+        return 0.0;
+
+    return negative ? -value : value;
 }
 
 bool XmlStore::hasTagIgnoringCase (const juce::XmlElement& element, const juce::String& tag)

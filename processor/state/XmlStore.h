@@ -45,13 +45,18 @@ public:
     static bool writeFile (const juce::XmlElement& element, const juce::File& target,
                            const juce::XmlElement::TextFormat& format);
 
+    /** Writes the bytes the same way: into a temporary file beside the target (made with
+        juce::TemporaryFile's option flags), checked byte for byte, then put in the target's place.
+        False when anything failed; the target is then unchanged. */
+    static bool writeBytes (const void* data, size_t numBytes, const juce::File& target, int temporaryFileFlags = 0);
+
     /** The document form of preset and settings files: the XML declaration, attribute lines
         wrapped at 60 characters, CR LF line ends. */
     static juce::XmlElement::TextFormat documentFormat();
 
-    /** juce::XmlElement::getDoubleAttribute, safe for any text: JUCE adds up an exponent's
-        digits in an int, so an exponent longer than nine digits is first shortened to one that
-        still gives infinity or zero. */
+    /** juce::XmlElement::getDoubleAttribute, safe for any text and exact on every system: JUCE
+        adds up an exponent's digits in an int, so an exponent longer than nine digits is first
+        shortened to one that still gives infinity or zero; the number is the nearest double. */
     static double getDoubleAttribute (const juce::XmlElement& element, const juce::String& name, double defaultValue);
 
     /** Tag comparison ignoring case (JUCE's own asserts when only the case differs). */

@@ -1,16 +1,15 @@
 // Entry of the hosting tests: JUCE's message system, a throw-away home folder, and a failure
-// for every JUCE assertion, on the host's side and inside the loaded plug-in.
+// for every JUCE assertion report, from the host's side or from anything on standard error.
 
 #include "HostedPlugin.h"
+#include "PluginReports.h"
+
 #include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <iostream>
-#include <unistd.h>
 
 namespace
 {
@@ -25,60 +24,7 @@ namespace
         }
     };
 
-    // The plug-in carries its own copy of JUCE, which reports assertions on standard error
-    // rather than to our logger: standard error goes to a file that each test reads back.
-    struct StandardErrorCapture
-    {
-        StandardErrorCapture()
-        {
-            file = std::tmpfile();
-            realStandardError = dup (STDERR_FILENO);
-
-            if (file != nullptr)
-                dup2 (fileno (file), STDERR_FILENO);
-        }
-
-        ~StandardErrorCapture()
-        {
-            takeNew();
-            dup2 (realStandardError, STDERR_FILENO);
-            close (realStandardError);
-
-            if (file != nullptr)
-                std::fclose (file);
-        }
-
-        std::string takeNew()
-        {
-            std::string text;
-
-            if (file == nullptr)
-                return text;
-
-            std::cerr.flush();
-            std::fflush (stderr);
-            const auto end = lseek (fileno (file), 0, SEEK_END);
-
-            if (end > readSoFar)
-            {
-                text.resize (static_cast<size_t> (end - readSoFar));
-                const auto got = pread (fileno (file), text.data(), text.size(), readSoFar);
-                text.resize (got > 0 ? static_cast<size_t> (got) : 0);
-                readSoFar += static_cast<off_t> (text.size());
-
-                // Everything still reaches the console.
-                [[maybe_unused]] const auto written = write (realStandardError, text.data(), text.size());
-            }
-
-            return text;
-        }
-
-        std::FILE* file = nullptr;
-        int realStandardError = -1;
-        off_t readSoFar = 0;
-    };
-
-    StandardErrorCapture* capture = nullptr;
+    tarnwell::host::PluginReports* reports = nullptr;
 }
 
 namespace tarnwell::host
@@ -86,16 +32,16 @@ namespace tarnwell::host
 
 void PluginHostTest::SetUp()
 {
-    if (capture != nullptr)
-        capture->takeNew();
+    if (reports != nullptr)
+        reports->takeNew();
 }
 
 void PluginHostTest::TearDown()
 {
-    if (capture == nullptr)
+    if (reports == nullptr)
         return;
 
-    const auto text = capture->takeNew();
+    const auto text = reports->takeNew();
     EXPECT_EQ (text.find ("JUCE Assertion failure"), std::string::npos) << "the plug-in asserted:\n" << text;
 }
 
@@ -108,15 +54,15 @@ int main (int argc, char** argv)
     testing::InitGoogleTest (&argc, argv);
     int result = 0;
     {
-        StandardErrorCapture standardError;
-        capture = &standardError;
+        tarnwell::host::PluginReports pluginReports;
+        reports = &pluginReports;
 
         juce::ScopedJuceInitialiser_GUI juceInitialiser;
         AssertionLogger logger;
         juce::Logger::setCurrentLogger (&logger);
         result = RUN_ALL_TESTS();
         juce::Logger::setCurrentLogger (nullptr);
-        capture = nullptr;
+        reports = nullptr;
     }
 
     return result;

@@ -14,7 +14,17 @@ std::unique_ptr<juce::AudioPluginInstance> loadTarnwell (double sampleRate = 480
 /** The plug-in's own parameter of this name (the VST3 adapter adds a "Bypass" of its own at the end). */
 juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& name);
 
-/** Base of every hosting test: fails the test when the loaded plug-in reports a JUCE assertion. */
+/** The state JUCE's VST3 hosting keeps for the plug-in (the component's and the controller's). */
+juce::MemoryBlock stateOf (juce::AudioPluginInstance& plugin);
+
+/** The VST3 component's own state inside that (JUCE keeps it as base64 text in "IComponent"). */
+juce::MemoryBlock componentStateOf (const juce::MemoryBlock& hostState);
+
+/** The host state with another component state put in. */
+juce::MemoryBlock withComponentState (const juce::MemoryBlock& hostState, const juce::MemoryBlock& component);
+
+/** Base of every hosting test: fails the test when a JUCE assertion report reaches it from the
+    loaded plug-in (a released module reports none; the check stays as a guard). */
 class PluginHostTest : public testing::Test
 {
 protected:

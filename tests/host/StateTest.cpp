@@ -1,52 +1,18 @@
 #include "HostedPlugin.h"
+#include "support/ParameterTable.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 
+using tarnwell::host::componentStateOf;
 using tarnwell::host::findParameter;
 using tarnwell::host::loadTarnwell;
+using tarnwell::host::stateOf;
+using tarnwell::host::withComponentState;
 
 namespace
 {
-    const char* const parameterNames[] = { "Filter Frequency", "Filter Impedance", "Filter Character", "Filter Artefacts",
-                                           "Filter Magnetism", "Filter Dynamics", "Mode", "Extra HP", "LFO Speed",
-                                           "LFO Amount", "LFO Sync", "LFO Wave", "LFO Phase", "LFO Enable",
-                                           "Envelope Attack", "Envelope Release", "Envelope Amount", "Envelope Enable",
-                                           "Input", "Output", "Mix", "Soft Clip", "Bypass", "Oversampling" };
-
-    juce::MemoryBlock stateOf (juce::AudioPluginInstance& plugin)
-    {
-        juce::MemoryBlock state;
-        plugin.getStateInformation (state);
-        return state;
-    }
-
-    // JUCE's VST3 hosting keeps the component's own state as base64 text in "IComponent".
-    juce::MemoryBlock componentStateOf (const juce::MemoryBlock& hostState)
-    {
-        juce::MemoryBlock component;
-        const auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), static_cast<int> (hostState.getSize()));
-
-        if (xml != nullptr)
-            if (auto* child = xml->getChildByName ("IComponent"))
-                component.fromBase64Encoding (child->getAllSubText());
-
-        return component;
-    }
-
-    juce::MemoryBlock withComponentState (const juce::MemoryBlock& hostState, const juce::MemoryBlock& component)
-    {
-        auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), static_cast<int> (hostState.getSize()));
-        auto* child = xml->getChildByName ("IComponent");
-        child->deleteAllTextElements();
-        child->addTextElement (component.toBase64Encoding());
-
-        juce::MemoryBlock result;
-        juce::AudioProcessor::copyXmlToBinary (*xml, result);
-        return result;
-    }
-
     // The plug-in's own state element, as the module wrote it.
     std::unique_ptr<juce::XmlElement> productStateOf (juce::AudioPluginInstance& plugin)
     {
@@ -58,8 +24,8 @@ namespace
     {
         std::vector<float> values;
 
-        for (auto* name : parameterNames)
-            values.push_back (findParameter (plugin, name)->getValue());
+        for (auto& row : tarnwell::test::parameterTable)
+            values.push_back (findParameter (plugin, row.name)->getValue());
 
         return values;
     }
@@ -73,8 +39,9 @@ TEST (Vst3State, ASavedStateRestoresEveryParameterExactlyInAnotherInstance)
     juce::Random random (1234);
     const std::map<juce::String, int> choiceCounts { { "Filter Frequency", 11 }, { "LFO Wave", 10 }, { "Oversampling", 5 } };
 
-    for (auto* name : parameterNames)
+    for (auto& row : tarnwell::test::parameterTable)
     {
+        const auto* name = row.name;
         auto* parameter = findParameter (*original, name);
         ASSERT_NE (parameter, nullptr) << name;
         auto value = random.nextFloat();
@@ -97,8 +64,9 @@ TEST (Vst3State, ASavedStateRestoresEveryParameterExactlyInAnotherInstance)
 
     // Every value arrives exactly as the module saved it (the host's own copy of a value it sent
     // may differ in the last bit from what the parameter made of it).
-    for (auto* name : parameterNames)
+    for (auto& row : tarnwell::test::parameterTable)
     {
+        const auto* name = row.name;
         const auto id = juce::String (name).removeCharacters (" ");
         auto* parameter = findParameter (*restored, name);
 

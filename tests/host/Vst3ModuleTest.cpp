@@ -1,4 +1,5 @@
 #include "HostedPlugin.h"
+#include "support/ParameterTable.h"
 
 #include <gtest/gtest.h>
 #include <pluginterfaces/base/ipluginbase.h>
@@ -94,23 +95,14 @@ TEST_F (Vst3Module, ShowsTheTwentyFourParametersInHostOrderWithTheirDefaultTexts
     auto plugin = loadTarnwell();
     ASSERT_NE (plugin, nullptr);
 
-    const std::pair<const char*, const char*> expected[] = {
-        { "Filter Frequency", "off" }, { "Filter Impedance", "50%" }, { "Filter Character", "50%" },
-        { "Filter Artefacts", "15%" }, { "Filter Magnetism", "50%" }, { "Filter Dynamics", "50%" },
-        { "Mode", "Original" }, { "Extra HP", "on" }, { "LFO Speed", "0.316 Hz" }, { "LFO Amount", "50%" },
-        { "LFO Sync", "off" }, { "LFO Wave", "SINE" }, { "LFO Phase", "0\xc2\xb0" }, { "LFO Enable", "off" },
-        { "Envelope Attack", "0.0ms" }, { "Envelope Release", "500ms" }, { "Envelope Amount", "off" },
-        { "Envelope Enable", "off" }, { "Input", "0.0 dB" }, { "Output", "0.0 dB" }, { "Mix", "100%" },
-        { "Soft Clip", "on" }, { "Bypass", "on" }, { "Oversampling", "OFF" } };
-
     const auto& parameters = plugin->getParameters();
-    ASSERT_GE (parameters.size(), 24);
+    ASSERT_GE (parameters.size(), tarnwell::test::numParameters);
 
-    for (int i = 0; i < 24; ++i)
+    for (int i = 0; i < tarnwell::test::numParameters; ++i)
     {
-        EXPECT_EQ (parameters[i]->getName (100), expected[i].first) << i;
-        EXPECT_EQ (parameters[i]->getCurrentValueAsText(), juce::String (juce::CharPointer_UTF8 (expected[i].second)))
-            << expected[i].first;
+        const auto& row = tarnwell::test::parameterTable[i];
+        EXPECT_EQ (parameters[i]->getName (100), row.name) << i;
+        EXPECT_EQ (parameters[i]->getCurrentValueAsText(), juce::String (juce::CharPointer_UTF8 (row.defaultText))) << row.name;
     }
 }
 

@@ -1,4 +1,5 @@
 #include "HostedPlugin.h"
+#include "RestartFromPluginThreadAllowed.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 
 using tarnwell::host::findParameter;
 using tarnwell::host::loadTarnwell;
+using tarnwell::host::RestartFromPluginThreadAllowed;
 using Vst3Sound = tarnwell::host::PluginHostTest;
 
 namespace
@@ -67,41 +69,9 @@ std::vector<float> sine (double frequency, int length, float amplitude)
 }
 } // namespace
 
-namespace
-{
-/** JUCE's VST3 wrapper on Linux runs a message thread of its own inside the module, so a
-    latency change reaches the host's restartComponent from that thread, which JUCE's hosting
-    side asserts against (it copes with it, as its own comment says). This lets that one report
-    through while any other assertion still fails the test. */
-class RestartFromPluginThreadAllowed final : public juce::Logger
-{
-public:
-    RestartFromPluginThreadAllowed() : previous (juce::Logger::getCurrentLogger()) { juce::Logger::setCurrentLogger (this); }
-    ~RestartFromPluginThreadAllowed() override { juce::Logger::setCurrentLogger (previous); }
-
-    void logMessage (const juce::String& message) override
-    {
-        const auto restart = message.startsWith ("JUCE Assertion failure in juce_VST3PluginFormat.cpp")
-                          && restartAssertionLine (message);
-
-        if (! restart && previous != nullptr)
-            previous->writeToLog (message);
-    }
-
-private:
-    static bool restartAssertionLine (const juce::String& message)
-    {
-        // The assertion in VST3HostContext::restartComponent.
-        return message.fromLastOccurrenceOf (":", false, false).trim() == "3635";
-    }
-
-    juce::Logger* previous;
-};
-} // namespace
-
 TEST_F (Vst3Sound, ReportsTheRealLatencyForEveryOversamplingChoice)
 {
-    const RestartFromPluginThreadAllowed restartsFromThePluginThread;
+    const tarnwell::host::RestartFromPluginThreadAllowed restartsFromThePluginThread;
 
     // A smooth pulse: the lag at which the output best matches it is the plug-in's real delay.
     std::vector<float> pulse (8192, 0.0f);

@@ -4,6 +4,7 @@
 #include "processor/state/PluginSettings.h"
 #include "processor/Tarnwell.h"
 
+#include "support/ScopedNotificationAddress.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -117,4 +118,44 @@ TEST (FileTrouble, PipesAndDevicesInPlaceOfDocumentsNeverBlock)
 
     processor.loadPreset (pipe);
     EXPECT_EQ (processor.getCurrentPresetFile(), pipe);
+}
+
+TEST (FileTrouble, ANoticeThatCannotBeWrittenLeavesTheOldCacheWhole)
+{
+    CleanMakerFolder clean;
+    const auto cache = makerFolder().getChildFile ("Temp/News/Tarnwell.vln");
+    const juce::String older ("<VELMORA_PLUGINNEWS version=\"1.1\" cat=\"update\"/>\r\n");
+    cache.getParentDirectory().createDirectory();
+    cache.replaceWithText (older);
+
+    tarnwell::test::LocalHttpServer server;
+    server.answerWith ("<VELMORA_PLUGINNEWS version=\"1.2\" cat=\"update\" text=\"" + std::string (600, 'x') + "\"/>");
+    tarnwell::test::ScopedNotificationAddress address (server);
+
+    korvo::PluginNotifications service ("tarnwell1");
+    {
+        ScopedFullDisk fullDisk;
+        service.checkForNotifications();
+        ASSERT_TRUE (service.waitForThreadToExit (30000));
+    }
+
+    EXPECT_EQ (server.getRequestCount(), 1);
+    EXPECT_EQ (cache.loadFileAsString(), older);
+    EXPECT_EQ (cache.getParentDirectory().getNumberOfChildFiles (juce::File::findFiles), 1) << "no temporary file is left";
+    ASSERT_EQ (service.getNumEntries(), 1);
+    EXPECT_EQ (service.getEntries()[0].title, "New Version Available: v.1.1") << "the notice shown is the one on disk";
+}
+
+TEST (FileTrouble, APipeInPlaceOfTheNoticeCacheNeverBlocks)
+{
+    CleanMakerFolder clean;
+    PluginSettings settings;
+    const auto pipe = settings.getNotificationFile();
+    ASSERT_EQ (mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+
+    korvo::PluginNotifications service ("tarnwell1");
+    service.checkForNotifications();
+    service.parseNotificationFile();
+    ASSERT_TRUE (service.waitForThreadToExit (30000));
+    EXPECT_EQ (service.getNumEntries(), 0);
 }

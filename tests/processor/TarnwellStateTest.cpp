@@ -63,6 +63,13 @@ namespace
         return values;
     }
 
+    // A full path outside the maker folder that no test creates, in the running system's own form.
+    juce::String elsewhere (const juce::String& relativePath)
+    {
+        return juce::File::getSpecialLocation (juce::File::tempDirectory)
+            .getChildFile ("elsewhere").getChildFile (relativePath).getFullPathName();
+    }
+
     juce::String presetText (const juce::String& attributes, const juce::String& tag = "Tarnwell_SETTINGS")
     {
         return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<" + tag + " " + attributes + " Version=\"1.0.1\"/>\r\n";
@@ -134,7 +141,8 @@ TEST (TarnwellState, RestoringAndSavingAgainGivesTheSameStateWithTheCounterOneHi
     original.bypass->setValueNotifyingHost (0.0f);
     original.mode->setValueNotifyingHost (1.0f);
     original.setLockedParameters ({ "Mix", "Filter Frequency" });
-    original.setCurrentPresetFile (juce::File ("/somewhere/My Presets/Warm & \"dark\".vlp"));
+    const auto presetPath = elsewhere ("My Presets/Warm & \"dark\".vlp");
+    original.setCurrentPresetFile (juce::File (presetPath));
 
     auto saved = stateXmlOf (original);
 
@@ -142,7 +150,7 @@ TEST (TarnwellState, RestoringAndSavingAgainGivesTheSameStateWithTheCounterOneHi
     restore (restored, *saved);
     EXPECT_EQ (valuesOf (restored), valuesOf (original));
     EXPECT_EQ (restored.getLockedParameters(), juce::StringArray ({ "Mix", "Filter Frequency" }));
-    EXPECT_EQ (restored.getCurrentPresetFile().getFullPathName(), "/somewhere/My Presets/Warm & \"dark\".vlp");
+    EXPECT_EQ (restored.getCurrentPresetFile().getFullPathName(), presetPath);
 
     const auto again = stateXmlOf (restored);
     EXPECT_EQ (again->getIntAttribute ("Parameter"), saved->getIntAttribute ("Parameter") + 1);
@@ -343,14 +351,14 @@ TEST (TarnwellState, SavingWritesThePresetFormatAndLoadingItBackRestoresTheValue
 {
     CleanMakerFolder clean;
     Tarnwell processor;
-    processor.setCurrentPresetFile (juce::File ("/elsewhere/Current.vlp"));
+    processor.setCurrentPresetFile (juce::File (elsewhere ("Current.vlp")));
     processor.filterFrequency->setValueNotifyingHost (processor.filterFrequency->getValueForText ("1 kHz"));
     processor.filterCharacter->setValueNotifyingHost (0.3f);
     processor.setLockedParameters ({ "Mix" });
 
     const auto target = presetsFolder().getChildFile ("New folder/Sub/Bright.vlp");
     EXPECT_EQ (processor.savePreset (target), "");
-    EXPECT_EQ (processor.getCurrentPresetFile().getFullPathName(), "/elsewhere/Current.vlp") << "saving leaves the current preset";
+    EXPECT_EQ (processor.getCurrentPresetFile().getFullPathName(), elsewhere ("Current.vlp")) << "saving leaves the current preset";
 
     const auto text = target.loadFileAsString();
     EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<Tarnwell_SETTINGS FilterFrequency=\"1 kHz\""));
@@ -587,7 +595,7 @@ TEST (TarnwellStateThreads, AHostSavesAndRestoresWhileTheWindowChangesLocksAndPr
     {
         processor.setLockedParameters (i % 2 == 0 ? juce::StringArray { "Mix" } : juce::StringArray { "Input", "Output" });
         processor.loadPresetText (i % 2 == 0 ? presetA : presetB);
-        processor.setCurrentPresetFile (juce::File ("/presets/" + juce::String (i) + ".vlp"));
+        processor.setCurrentPresetFile (juce::File (elsewhere (juce::String (i) + ".vlp")));
     }
 
     host.join();

@@ -4,6 +4,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -68,22 +69,72 @@ public:
         returns the output channels. */
     Channels process (const Channels& input, int size = -1, juce::int64 seed = 1)
     {
-        const auto length = (int) input[0].size();
+        std::vector<int> sizes;
+
+        if (size != 0)
+        {
+            sizes.push_back (size > 0 ? size : blockSize);
+        }
+        else
+        {
+            juce::Random random (seed);
+
+            for (size_t total = 0; total < input[0].size(); total += (size_t) sizes.back())
+                sizes.push_back (1 + random.nextInt (blockSize));
+        }
+
+        return process (input, sizes, {});
+    }
+
+    /** A parameter change that takes effect at a sample of the signal. */
+    struct TimedChange
+    {
+        juce::int64 at;
+        juce::AudioProcessorParameter* parameter;
+        float normalised;
+    };
+
+    /** Sets the play head for the piece of a block that starts this many samples into it. */
+    using PositionAt = std::function<void (juce::int64 blockStart, int offset, juce::AudioPlayHead::PositionInfo& info)>;
+
+    /** Processes in blocks of the given sizes (repeated as needed), the way a sample-exact host
+        does: a block is rendered in pieces that end where the next change takes effect. */
+    Channels process (const Channels& input, const std::vector<int>& sizes, const std::vector<TimedChange>& changes,
+                      const PositionAt& positionAt = {})
+    {
+        const auto length = (juce::int64) input[0].size();
         const int bufferChannels = juce::jmax (inputs, outputs);
         Channels out ((size_t) outputs, std::vector<float> ((size_t) length));
-        juce::Random random (seed);
         juce::MidiBuffer midi;
+        size_t nextChange = 0, block = 0;
 
-        for (int start = 0; start < length;)
+        for (juce::int64 start = 0; start < length; ++block)
         {
-            const int n = juce::jmin (length - start, size > 0 ? size : (size == 0 ? 1 + random.nextInt (blockSize) : blockSize));
+            const auto n = (int) juce::jmin (length - start, (juce::int64) sizes[block % sizes.size()]);
             juce::AudioBuffer<float> buffer (bufferChannels, n);
 
             for (int ch = 0; ch < bufferChannels; ++ch)
                 for (int i = 0; i < n; ++i)
                     buffer.setSample (ch, i, ch < inputs ? input[(size_t) ch][(size_t) (start + i)] : 777.0f);
 
-            processor->processBlock (buffer, midi);
+            for (int piece = 0; piece < n;)
+            {
+                for (; nextChange < changes.size() && changes[nextChange].at <= start + piece; ++nextChange)
+                    changes[nextChange].parameter->setValue (changes[nextChange].normalised);
+
+                const auto end = nextChange < changes.size() ? (int) juce::jmin ((juce::int64) n, changes[nextChange].at - start) : n;
+
+                if (positionAt)
+                {
+                    playHead.hasPosition = true;
+                    playHead.info = {};
+                    positionAt (start, piece, playHead.info);
+                }
+
+                juce::AudioBuffer<float> part (buffer.getArrayOfWritePointers(), bufferChannels, piece, end - piece);
+                processor->processBlock (part, midi);
+                piece = end;
+            }
 
             for (int ch = 0; ch < outputs; ++ch)
                 for (int i = 0; i < n; ++i)
@@ -93,6 +144,16 @@ public:
         }
 
         return out;
+    }
+
+    /** The parameter with this name. */
+    juce::AudioProcessorParameter* parameter (const juce::String& name) const
+    {
+        for (auto* p : processor->getParameters())
+            if (p->getName (100) == name)
+                return p;
+
+        return nullptr;
     }
 
     std::unique_ptr<Tarnwell> processor = std::make_unique<Tarnwell>();

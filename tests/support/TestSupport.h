@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/SystemFolders.h"
+#include "support/TestPlatform.h"
+
 #include <juce_core/juce_core.h>
 
 #include <atomic>
@@ -42,18 +45,12 @@ public:
         if (const auto* old = std::getenv (variableName))
             previous = std::string (old);
 
-        if (value != nullptr)
-            setenv (variableName, value, 1);
-        else
-            unsetenv (variableName);
+        TestPlatform::setEnvironmentVariable (variableName, value);
     }
 
     ~ScopedEnvironmentVariable()
     {
-        if (previous.has_value())
-            setenv (name.c_str(), previous->c_str(), 1);
-        else
-            unsetenv (name.c_str());
+        TestPlatform::setEnvironmentVariable (name.c_str(), previous.has_value() ? previous->c_str() : nullptr);
     }
 
 private:
@@ -61,16 +58,16 @@ private:
     std::optional<std::string> previous;
 };
 
-/** The test program's throw-away home folder. */
-inline juce::File homeFolder()
-{
-    return juce::File (juce::CharPointer_UTF8 (std::getenv ("HOME")));
-}
+/** Where the notification service of every processor in a test program sends its request,
+    unless a test points it at its own server: a local port where nothing listens, so that no
+    test ever reaches out of the machine. */
+inline constexpr const char* unreachableNotificationAddress = "http://127.0.0.1:1/";
 
-/** The maker folder where the test home puts it (no XDG documents folder is named there). */
+/** The maker folder where the plug-in keeps its files: in the throw-away home on Linux, in the
+    throw-away Wine prefix's shared Documents folder on Windows. */
 inline juce::File makerFolder()
 {
-    return homeFolder().getChildFile ("Documents/Velmora");
+    return juce::File (korvo::SystemFolders::getDocumentsPath()).getChildFile ("Velmora");
 }
 
 /** Starts a test without a maker folder and removes whatever the test left there. */

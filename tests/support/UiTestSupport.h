@@ -47,6 +47,14 @@ namespace uitest
         return component.createComponentSnapshot (component.getLocalBounds(), false, 1.0f);
     }
 
+    // A left-button press on the component at a point of its own, for calling its handlers directly.
+    inline juce::MouseEvent pressAt (juce::Component& component, juce::Point<float> at)
+    {
+        const auto now = juce::Time::getCurrentTime();
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, juce::ModifierKeys::leftButtonModifier,
+                                 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &component, &component, now, at, now, 1, false);
+    }
+
     inline bool sameColour (juce::Colour a, juce::Colour b, int tolerance = 1)
     {
         return std::abs (a.getRed() - b.getRed()) <= tolerance

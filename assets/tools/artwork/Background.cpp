@@ -11,7 +11,6 @@ namespace art
         const Placed frequencyKnob { 330.0f, 85.0f };
         const Placed largeKnobs[]  { { 500.0f, 200.0f }, { 644.0f, 52.0f }, { 749.0f, 52.0f }, { 854.0f, 52.0f } };
         const Placed mediumKnobs[] { { 35.0f, 82.0f }, { 120.0f, 82.0f }, { 35.0f, 218.0f }, { 120.0f, 218.0f }, { 205.0f, 218.0f } };
-        const Placed smallKnobs[]  { { 649.0f, 237.0f }, { 730.0f, 237.0f }, { 811.0f, 237.0f }, { 892.0f, 237.0f } };
 
         const juce::Rectangle<float> lfoPanel { 208.0f, 98.0f, 71.0f, 49.0f };
         const juce::Rectangle<float> filterPanel { 625.0f, 168.0f, 342.0f, 149.0f };
@@ -19,6 +18,45 @@ namespace art
         juce::Point<float> knobCentre (Placed at, const KnobGeometry& k)
         {
             return { at.x + k.centreX * 0.5f, at.y + k.centreY * 0.5f };
+        }
+
+        // Where the window writes the band names round the frequency knob: offsets from the knob's
+        // corner and widths of the eleven label boxes, each 20 pixels high.
+        const int bandLabelDx[] { -24, -15, 1, 24, 48, 73, 99, 123, 144, 160, 171 };
+        const int bandLabelDy[] { 51, 30, 9, -6, -15, -17, -15, -6, 9, 30, 51 };
+        const int bandLabelWidth[] { 30, 32, 30, 30, 30, 30, 30, 32, 32, 34, 34 };
+
+        // The names the window writes there, in both voicings.
+        const char* const bandNamesOriginal[] { "off", "70", "100", "150", "250", "500", "1K", "2K", "3K", "5K", "7.5K" };
+        const char* const bandNamesMeasured[] { "off", "99.5", "141", "192", "314", "527", "1K", "1.7K", "2.2K", "3.3K", "4.1K" };
+
+        // The ink of a band name as the window's label sets it: Open Sans 14, centred in the
+        // label's text area (its box less a border of 5 by 1), squeezed when it is too wide.
+        juce::Rectangle<float> bandNameInk (int i, const char* name)
+        {
+            const auto area = juce::Rectangle<float> (frequencyKnob.x + (float) bandLabelDx[i], frequencyKnob.y + (float) bandLabelDy[i],
+                                                      (float) bandLabelWidth[i], 20.0f).reduced (5.0f, 1.0f);
+            juce::GlyphArrangement glyphs;
+            glyphs.addFittedText (regularFont (14.0f), name, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
+                                  juce::Justification::centred, 1);
+            juce::Path outline;
+            glyphs.createPath (outline);
+            return outline.getBounds();
+        }
+
+        // How far a ray from the centre at the angle may run before it comes within the gap of the
+        // rectangle (the ray need not hit it: a name may sit a little to the side of its tick).
+        float reachBefore (juce::Point<float> centre, float angle, juce::Rectangle<float> r, float gap, float from, float limit)
+        {
+            for (auto t = from; t < limit; t += 0.05f)
+            {
+                const auto p = polar (centre, t, angle);
+                const auto dx = juce::jmax (r.getX() - p.x, 0.0f, p.x - r.getRight());
+                const auto dy = juce::jmax (r.getY() - p.y, 0.0f, p.y - r.getBottom());
+                if (dx * dx + dy * dy < gap * gap)
+                    return t;
+            }
+            return limit;
         }
 
         void engrave (juce::Graphics& g, const juce::Path& path, float thickness)
@@ -62,34 +100,6 @@ namespace art
                                         juce::Colours::black.withAlpha (0.0f), outer.getX() + 4.0f, outer.getY() + 6.0f, false);
             g.setGradientFill (inner);
             g.fillRoundedRectangle (outer, corner + 2.5f);
-        }
-
-        void scale (juce::Graphics& g, juce::Point<float> centre, float inner, float outer, int ticks,
-                    float first, float last, float thickness)
-        {
-            for (int i = 0; i < ticks; ++i)
-            {
-                const auto angle = juce::degreesToRadians (first + (last - first) * (float) i / (float) (ticks - 1));
-                const bool major = (i == 0 || i == ticks - 1 || i == ticks / 2);
-                const auto length = outer - inner;
-                juce::Path tick;
-                tick.startNewSubPath (polar (centre, inner, angle));
-                tick.lineTo (polar (centre, major ? outer + length * 0.35f : outer, angle));
-                g.setColour (juce::Colours::black.withAlpha (0.5f));
-                g.strokePath (tick, juce::PathStrokeType (thickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded),
-                              juce::AffineTransform::translation (0.3f, 0.5f));
-                g.setColour (major ? labelGrey : printGrey);
-                g.strokePath (tick, juce::PathStrokeType (thickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
-            }
-        }
-
-        void knobScale (juce::Graphics& g, Placed at, const KnobGeometry& k)
-        {
-            const auto c = knobCentre (at, k);
-            const auto skirt = k.skirtRadius * 0.5f;
-            const auto gap = juce::jmax (2.5f, skirt * 0.11f);
-            const auto length = juce::jmax (2.5f, skirt * 0.12f);
-            scale (g, c, skirt + gap, skirt + gap + length, 11, k.firstAngle, k.lastAngle, skirt > 25.0f ? 1.3f : 1.1f);
         }
 
         void printText (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area,
@@ -136,16 +146,6 @@ namespace art
         plate (g, { 304.0f, 53.0f, 310.0f, 271.0f });
         plate (g, { 620.0f, 53.0f, 374.0f, 271.0f });
 
-        // Vent slots beside the filter panel.
-        for (int i = 0; i < 9; ++i)
-        {
-            const juce::Rectangle<float> slot (976.0f, 185.5f + 13.0f * (float) i, 13.0f, 4.0f);
-            g.setColour (juce::Colours::white.withAlpha (0.07f));
-            g.fillRoundedRectangle (slot.translated (0.0f, 0.8f), 2.0f);
-            g.setColour (juce::Colour (0xff111112));
-            g.fillRoundedRectangle (slot, 2.0f);
-        }
-
         // LFO and ENV frames; their titles sit on the top edges.
         groupFrame (g, { 10.5f, 66.5f, 283.0f, 116.0f });
         groupFrame (g, { 10.5f, 202.5f, 283.0f, 115.0f });
@@ -154,40 +154,45 @@ namespace art
         recess (g, lfoPanel, 3.0f);
         recess (g, filterPanel, 8.0f);
 
-        // Scales under every knob.
-        for (auto at : largeKnobs)  knobScale (g, at, largeKnobGeometry());
-        for (auto at : mediumKnobs) knobScale (g, at, mediumKnobGeometry());
-        for (auto at : smallKnobs)  knobScale (g, at, smallKnobGeometry());
+        // Scales under the knobs that stand on the plates (the small knobs bring their own).
+        for (auto at : largeKnobs)  paintKnobScale (g, knobCentre (at, largeKnobGeometry()), largeKnobGeometry());
+        for (auto at : mediumKnobs) paintKnobScale (g, knobCentre (at, mediumKnobGeometry()), mediumKnobGeometry());
 
-        // The frequency arc: a ring and a tick under each of the eleven labels.
+        // The frequency arc: a ring, and a tick from it out towards each of the eleven band names,
+        // ending the same few pixels short of each, so the names sit on the scale.
         {
             const auto k = frequencyKnobGeometry();
             const auto c = knobCentre (frequencyKnob, k);
-            const auto skirt = k.skirtRadius * 0.5f;
+            const auto ringRadius = k.skirtRadius * 0.5f + 9.0f;
 
             juce::Path ring;
-            ring.addCentredArc (c.x, c.y, skirt + 5.5f, skirt + 5.5f, 0.0f,
+            ring.addCentredArc (c.x, c.y, ringRadius, ringRadius, 0.0f,
                                 juce::degreesToRadians (k.firstAngle - 4.0f), juce::degreesToRadians (k.lastAngle + 4.0f), true);
             engrave (g, ring, 1.0f);
             for (int i = 0; i < k.frames; ++i)
             {
                 const auto angle = juce::degreesToRadians (frameAngle (k, i));
                 juce::Path tick;
-                tick.startNewSubPath (polar (c, skirt + 8.0f, angle));
-                tick.lineTo (polar (c, skirt + 15.0f, angle));
+                const auto from = ringRadius + 3.5f;
+                tick.startNewSubPath (polar (c, from, angle));
+                // A clear gap before the default voicing's name, never touching the other's.
+                const auto end = juce::jmin (reachBefore (c, angle, bandNameInk (i, bandNamesOriginal[i]), 4.0f, from, 100.0f),
+                                             reachBefore (c, angle, bandNameInk (i, bandNamesMeasured[i]), 2.5f, from, 100.0f));
+                tick.lineTo (polar (c, end, angle));
                 g.setColour (juce::Colours::black.withAlpha (0.5f));
-                g.strokePath (tick, juce::PathStrokeType (2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded),
+                g.strokePath (tick, juce::PathStrokeType (1.7f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded),
                               juce::AffineTransform::translation (0.3f, 0.5f));
                 g.setColour (i == 0 ? printGrey : labelGrey);
-                g.strokePath (tick, juce::PathStrokeType (2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+                g.strokePath (tick, juce::PathStrokeType (1.7f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
             }
         }
 
-        // Small print: the sync button's name, and the maker's plate on the filter section.
-        printText (g, "SYNC", { 8.0f, 110.0f, 32.0f, 9.0f }, boldFont (7.0f).withExtraKerningFactor (0.08f),
-                   juce::Justification::centred, printGrey);
-        printText (g, "STEPPED RESONANT FILTER", { 312.0f, 300.0f, 170.0f, 12.0f },
-                   boldFont (7.5f).withExtraKerningFactor (0.18f), juce::Justification::centredLeft, juce::Colour (0xff6a7074));
+        // Print: the sync button's name, and the maker's plate on the filter section, both large
+        // enough to read at the smallest usual size.
+        printText (g, "SYNC", { 10.0f, 110.5f, 28.0f, 11.0f }, boldFont (9.5f).withExtraKerningFactor (0.05f),
+                   juce::Justification::centred, labelGrey);
+        printText (g, "STEPPED RESONANT FILTER", { 313.0f, 299.0f, 170.0f, 14.0f },
+                   boldFont (11.0f).withExtraKerningFactor (0.10f), juce::Justification::centredLeft, printGrey.darker (0.3f));
 
         return image;
     }

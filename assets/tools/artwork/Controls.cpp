@@ -72,30 +72,32 @@ namespace art
 
     namespace
     {
-        // A round push button with a dark cap and a glyph that lights.
+        // A round push button: a thin bezel, a wide dark cap, and a glyph large enough to read at
+        // the window's normal size (the picture is drawn 20 pixels wide there).
         juce::Image roundButton (bool on, juce::Colour lamp, juce::Colour lampHot,
                                  const std::function<void (juce::Graphics&, juce::Point<float>, juce::Colour)>& glyph)
         {
             auto image = makeImage (40, 40, true);
             juce::Graphics g (image);
-            const juce::Point<float> c (20.0f, 19.5f);
+            const juce::Point<float> c (20.0f, 20.0f);
+            const float bezel = 16.5f, cap = 14.0f;
 
-            softShadow (g, c.translated (0.8f, 1.6f), 17.0f, 1.15f, 0.6f);
-            litDisc (g, c, 17.5f, juce::Colour (0xff4b4e52), juce::Colour (0xff101112));
-            g.setColour (juce::Colours::black.withAlpha (0.65f));
-            g.drawEllipse (juce::Rectangle<float> (29.0f, 29.0f).withCentre (c), 1.8f);
-            litDisc (g, c, 13.5f, juce::Colour (0xff3b3e41), juce::Colour (0xff1a1b1d));
-            bevelRing (g, c, 13.0f, 1.2f, 0.30f, 0.40f);
+            softShadow (g, c.translated (0.5f, 1.0f), bezel, 1.08f, 0.6f);
+            litDisc (g, c, bezel, juce::Colour (0xff4b4e52), juce::Colour (0xff101112));
+            g.setColour (juce::Colours::black.withAlpha (0.7f));
+            g.drawEllipse (juce::Rectangle<float> (cap * 2.0f + 1.0f, cap * 2.0f + 1.0f).withCentre (c), 1.4f);
+            litDisc (g, c, cap, juce::Colour (0xff3b3e41), juce::Colour (0xff1a1b1d));
+            bevelRing (g, c, cap - 0.5f, 1.0f, 0.30f, 0.40f);
 
             if (on)
             {
                 juce::Graphics::ScopedSaveState save (g);
-                juce::Path cap;
-                cap.addEllipse (juce::Rectangle<float> (27.0f, 27.0f).withCentre (c));
-                g.reduceClipRegion (cap);
-                glow (g, c, 13.0f, lamp, 0.45f);
+                juce::Path face;
+                face.addEllipse (juce::Rectangle<float> (cap * 2.0f, cap * 2.0f).withCentre (c));
+                g.reduceClipRegion (face);
+                glow (g, c, cap, lamp, 0.45f);
             }
-            glyph (g, c, on ? lampHot : juce::Colour (0xff7c8287));
+            glyph (g, c, on ? lampHot : juce::Colour (0xff8a9095));
             return image;
         }
     }
@@ -105,12 +107,12 @@ namespace art
         return roundButton (on, green, greenHot, [] (juce::Graphics& g, juce::Point<float> c, juce::Colour colour)
         {
             juce::Path p;
-            p.addCentredArc (c.x, c.y + 0.5f, 6.6f, 6.6f, 0.0f,
-                             juce::degreesToRadians (38.0f), juce::degreesToRadians (322.0f), true);
-            p.startNewSubPath (c.x, c.y - 7.5f);
-            p.lineTo (c.x, c.y - 0.5f);
+            p.addCentredArc (c.x, c.y + 0.8f, 8.0f, 8.0f, 0.0f,
+                             juce::degreesToRadians (40.0f), juce::degreesToRadians (320.0f), true);
+            p.startNewSubPath (c.x, c.y - 8.6f);
+            p.lineTo (c.x, c.y - 0.6f);
             g.setColour (colour);
-            g.strokePath (p, juce::PathStrokeType (2.4f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+            g.strokePath (p, juce::PathStrokeType (2.6f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
         });
     }
 
@@ -118,25 +120,22 @@ namespace art
     {
         return roundButton (on, orange, orangeHot, [] (juce::Graphics& g, juce::Point<float> c, juce::Colour colour)
         {
-            // Two arrows chasing each other round a circle.
+            // One arrow running round a circle: a loop that reads at the window's smallest size,
+            // where two small arrows would blur into a ring.
             g.setColour (colour);
-            const float r = 6.4f;
-            for (int half = 0; half < 2; ++half)
-            {
-                const auto start = juce::degreesToRadians (half == 0 ? 20.0f : 200.0f);
-                const auto end = start + juce::degreesToRadians (125.0f);
-                juce::Path arc;
-                arc.addCentredArc (c.x, c.y, r, r, 0.0f, start, end, true);
-                g.strokePath (arc, juce::PathStrokeType (2.2f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+            const float r = 7.2f;
+            const auto start = juce::degreesToRadians (135.0f), end = juce::degreesToRadians (400.0f);
+            juce::Path arc;
+            arc.addCentredArc (c.x, c.y, r, r, 0.0f, start, end, true);
+            g.strokePath (arc, juce::PathStrokeType (2.7f, juce::PathStrokeType::curved, juce::PathStrokeType::butt));
 
-                const auto tip = polar (c, r, end + 0.35f);
-                const auto back = polar (c, r, end - 0.25f);
-                const auto dir = (tip - back) / tip.getDistanceFrom (back);
-                const juce::Point<float> normal (-dir.y, dir.x);
-                juce::Path head;
-                head.addTriangle (tip + dir * 1.2f, back + normal * 3.6f, back - normal * 3.6f);
-                g.fillPath (head);
-            }
+            const auto back = polar (c, r, end - 0.02f);
+            const auto tip = polar (c, r, end + 0.78f);
+            const auto dir = (tip - back) / tip.getDistanceFrom (back);
+            const juce::Point<float> normal (-dir.y, dir.x);
+            juce::Path head;
+            head.addTriangle (tip, back + normal * 5.2f, back - normal * 5.2f);
+            g.fillPath (head);
         });
     }
 

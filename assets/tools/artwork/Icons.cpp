@@ -9,30 +9,32 @@ namespace art
             juce::Path p;
             switch (glyph)
             {
+                // The straight edges of every glyph lie on even stored pixels, which are whole
+                // pixels at the window's normal size, so they stay sharp there.
                 case TopBarGlyph::previous:
-                    p.addTriangle (21.0f, 5.0f, 31.5f, 19.0f, 10.5f, 19.0f);
+                    p.addTriangle (21.0f, 5.25f, 31.5f, 18.75f, 10.5f, 18.75f);   // its rounded base ends on row 20
                     break;
 
                 case TopBarGlyph::next:
-                    p.addTriangle (21.0f, 19.0f, 31.5f, 5.0f, 10.5f, 5.0f);
+                    p.addTriangle (21.0f, 18.75f, 31.5f, 5.25f, 10.5f, 5.25f);
                     break;
 
                 case TopBarGlyph::save:
                 {
                     // Floppy disk: body with a clipped corner, a shutter and a label window.
-                    p.startNewSubPath (17.0f, 12.0f);
-                    p.lineTo (40.0f, 12.0f);
-                    p.lineTo (46.0f, 18.0f);
-                    p.lineTo (46.0f, 40.0f);
-                    p.quadraticTo (46.0f, 42.0f, 44.0f, 42.0f);
-                    p.lineTo (18.0f, 42.0f);
-                    p.quadraticTo (16.0f, 42.0f, 16.0f, 40.0f);
-                    p.lineTo (16.0f, 14.0f);
-                    p.quadraticTo (16.0f, 12.0f, 18.0f, 12.0f);
+                    p.startNewSubPath (18.0f, 10.0f);
+                    p.lineTo (40.0f, 10.0f);
+                    p.lineTo (46.0f, 16.0f);
+                    p.lineTo (46.0f, 38.0f);
+                    p.quadraticTo (46.0f, 40.0f, 44.0f, 40.0f);
+                    p.lineTo (18.0f, 40.0f);
+                    p.quadraticTo (16.0f, 40.0f, 16.0f, 38.0f);
+                    p.lineTo (16.0f, 12.0f);
+                    p.quadraticTo (16.0f, 10.0f, 18.0f, 10.0f);
                     p.closeSubPath();
-                    p.addRoundedRectangle (21.0f, 27.0f, 20.0f, 12.0f, 1.5f);   // label window (hole)
-                    p.addRectangle (22.0f, 12.0f, 15.0f, 9.0f);                 // shutter opening (hole)
-                    p.addRectangle (31.0f, 13.5f, 4.0f, 6.0f);                  // the metal inside it
+                    p.addRoundedRectangle (20.0f, 26.0f, 22.0f, 12.0f, 1.5f);   // label window (hole)
+                    p.addRectangle (22.0f, 10.0f, 14.0f, 8.0f);                 // shutter opening (hole)
+                    p.addRectangle (30.0f, 12.0f, 4.0f, 6.0f);                  // the metal inside it
                     p.setUsingNonZeroWinding (false);
                     break;
                 }
@@ -40,18 +42,18 @@ namespace art
                 case TopBarGlyph::remove:
                 {
                     // Waste bin: lid with a handle, a tapered can with three slots.
-                    p.addRoundedRectangle (16.0f, 13.0f, 30.0f, 4.0f, 1.5f);
-                    p.addRoundedRectangle (26.0f, 9.0f, 10.0f, 5.0f, 1.5f);
+                    p.addRoundedRectangle (16.0f, 12.0f, 30.0f, 4.0f, 1.5f);
+                    p.addRoundedRectangle (26.0f, 8.0f, 10.0f, 6.0f, 1.5f);
                     juce::Path can;
-                    can.startNewSubPath (19.0f, 19.0f);
-                    can.lineTo (43.0f, 19.0f);
-                    can.lineTo (41.0f, 40.5f);
-                    can.quadraticTo (40.8f, 42.5f, 38.8f, 42.5f);
-                    can.lineTo (23.2f, 42.5f);
-                    can.quadraticTo (21.2f, 42.5f, 21.0f, 40.5f);
+                    can.startNewSubPath (19.0f, 18.0f);
+                    can.lineTo (43.0f, 18.0f);
+                    can.lineTo (41.2f, 38.0f);
+                    can.quadraticTo (41.0f, 40.0f, 39.0f, 40.0f);
+                    can.lineTo (23.0f, 40.0f);
+                    can.quadraticTo (21.0f, 40.0f, 20.8f, 38.0f);
                     can.closeSubPath();
-                    for (float x : { 25.5f, 30.0f, 34.5f })
-                        can.addRoundedRectangle (x, 23.0f, 2.2f, 15.5f, 1.1f);
+                    for (float x : { 24.0f, 30.0f, 36.0f })
+                        can.addRoundedRectangle (x, 22.0f, 2.0f, 14.0f, 1.0f);
                     can.setUsingNonZeroWinding (false);
                     p.addPath (can);
                     p.setUsingNonZeroWinding (false);
@@ -61,10 +63,10 @@ namespace art
                 case TopBarGlyph::random:
                 {
                     // A die showing five.
-                    p.addRoundedRectangle (17.0f, 11.0f, 28.0f, 28.0f, 6.0f);
-                    const float r = 2.7f;
-                    for (auto pip : { juce::Point<float> (24.0f, 18.0f), { 38.0f, 18.0f }, { 31.0f, 25.0f },
-                                      { 24.0f, 32.0f }, { 38.0f, 32.0f } })
+                    p.addRoundedRectangle (16.0f, 10.0f, 30.0f, 30.0f, 6.0f);
+                    const float r = 2.8f;
+                    for (auto pip : { juce::Point<float> (23.5f, 17.5f), { 38.5f, 17.5f }, { 31.0f, 25.0f },
+                                      { 23.5f, 32.5f }, { 38.5f, 32.5f } })
                         p.addEllipse (pip.x - r, pip.y - r, r * 2.0f, r * 2.0f);
                     p.setUsingNonZeroWinding (false);
                     break;
@@ -87,8 +89,10 @@ namespace art
                 }
 
                 case TopBarGlyph::options:
-                    for (float y : { 11.0f, 18.2f, 25.4f })
-                        p.addRoundedRectangle (8.0f, y, 24.0f, 3.6f, 1.8f);
+                    // Even rows and heights: at the window's normal size each bar is exactly two
+                    // pixel rows, with two clear rows between bars.
+                    for (float y : { 10.0f, 18.0f, 26.0f })
+                        p.addRoundedRectangle (8.0f, y, 24.0f, 4.0f, 1.5f);
                     break;
 
                 case TopBarGlyph::power:
@@ -132,11 +136,12 @@ namespace art
 
         // Soft corners on the triangles, and a faint shadow under every glyph.
         const bool triangle = glyph == TopBarGlyph::previous || glyph == TopBarGlyph::next;
-        g.setColour (juce::Colours::black.withAlpha (0.55f));
-        g.fillPath (path, juce::AffineTransform::translation (0.0f, 1.2f));
+        // The shadow drops by one whole window pixel, so it stays as crisp as the glyph.
+        const auto drop = juce::AffineTransform::translation (0.0f, 2.0f);
+        g.setColour (juce::Colours::black.withAlpha (0.5f));
+        g.fillPath (path, drop);
         if (triangle)
-            g.strokePath (path, juce::PathStrokeType (2.5f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded),
-                          juce::AffineTransform::translation (0.0f, 1.2f));
+            g.strokePath (path, juce::PathStrokeType (2.5f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded), drop);
 
         g.setColour (light ? iconLight : iconDark);
         g.fillPath (path);
@@ -168,24 +173,30 @@ namespace art
             "m386.54199 38.43001c-48.11 0-87.028 38.918-87.028 87.028v174.056h-174.056c-48.11 0-87.028 38.918-87.028 87.028"
             "s38.918 87.028 87.028 87.028h261.084c48.11 0 87.028-38.918 87.028-87.028v-261.084c0-48.137-38.891-87.028-87.028-87.028z")) });
 
-        // Product mark: a ring holding a response that climbs in steps to a resonant peak.
+        // Product mark: a ring holding a response that climbs in steps to a resonant peak. The
+        // window fits a drawing by the bounds of what it holds, so an empty square the size of
+        // the view box keeps a margin round the ring (it stays clear of the name beside it).
         assets.push_back ({ "ProductLogo.svg", svg (512, 512,
-            path ("M256 16A240 240 0 1 1 255.9 16ZM256 58A198 198 0 1 0 256.1 58Z", true)
-          + "<path fill=\"none\" stroke=\"#000000\" stroke-width=\"34\" stroke-linecap=\"round\" stroke-linejoin=\"round\""
-            " d=\"M118 340H176V292H228V244H276L310 136L344 340H394\"/>") });
+            "<rect width=\"512\" height=\"512\" fill=\"none\"/>"
+          + path ("M256 30A226 226 0 1 1 255.9 30ZM256 70A186 186 0 1 0 256.1 70Z", true)
+          + "<path fill=\"none\" stroke=\"#000000\" stroke-width=\"32\" stroke-linecap=\"round\" stroke-linejoin=\"round\""
+            " d=\"M129 333H182V289H230V245H274L306 146L337 333H383\"/>") });
 
-        // Maker mark: a V cut from a rounded square, with a gap at its point.
+        // Maker mark: a V cut from a rounded square, with a gap at its point: two straight bars
+        // of even width, mirror images of each other.
         assets.push_back ({ "MakerLogo.svg", svg (1500, 1500,
             path ("M300 100H1200Q1400 100 1400 300V1200Q1400 1400 1200 1400H300Q100 1400 100 1200V300Q100 100 300 100Z"
-                  "M360 360L660 1140Q680 1190 720 1190L560 360ZM940 360L800 1090L850 1190Q880 1190 900 1140L1140 360Z", true)) });
+                  "M330 360H540L720 1150H510Z"
+                  "M1170 360H960L780 1150H990Z", true)) });
 
-        // Padlocks for the lock menus, closed and open.
+        // Padlocks for the lock menus, closed and open; the open one's shackle is raised and
+        // free on the right, and stays inside the view box.
         const juce::String lockBody = "M64 224H384Q416 224 416 256V448Q416 480 384 480H64Q32 480 32 448V256Q32 224 64 224Z"
                                       "M224 300A36 36 0 1 0 224.1 300ZM206 350H242V416H206Z";
         assets.push_back ({ "PadlockClosed.svg", svg (448, 512,
             path (lockBody, true) + path ("M96 224V160A128 128 0 0 1 352 160V224H296V160A72 72 0 0 0 152 160V224Z")) });
         assets.push_back ({ "PadlockOpen.svg", svg (448, 512,
-            path (lockBody, true) + path ("M96 224V120A128 128 0 0 1 352 120V152H296V120A72 72 0 0 0 152 120V224Z")) });
+            path (lockBody, true) + path ("M96 224V136A128 128 0 0 1 352 136V176H296V136A72 72 0 0 0 152 136V224Z")) });
 
         // Five small glyphs for the links menu.
         assets.push_back ({ "SocialChat.svg", svg (512, 512, path (

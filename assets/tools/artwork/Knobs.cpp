@@ -5,18 +5,45 @@ namespace art
     KnobGeometry frequencyKnobGeometry()
     {
         // Eleven detents, 15 degrees apart, under the eleven labels of the frequency arc.
-        return { 356, 360, 11, 178.0f, 180.0f, 116.0f, 84.0f, -75.0f, 75.0f, 20, true };
+        // 24 flutes, one per detent: every step turns the skirt by exactly one flute, so it never
+        // seems to slip backwards between two positions.
+        return { 356, 360, 11, 178.0f, 180.0f, 116.0f, 84.0f, -75.0f, 75.0f, 24, true, false };
     }
 
-    KnobGeometry largeKnobGeometry()  { return { 182, 176, 129, 91.0f, 88.0f, 64.0f, 46.0f, -135.0f, 135.0f, 36, false }; }
-    KnobGeometry mediumKnobGeometry() { return { 158, 158, 129, 79.0f, 79.0f, 54.0f, 39.0f, -135.0f, 135.0f, 32, false }; }
-    KnobGeometry smallKnobGeometry()  { return { 98, 98, 129, 49.0f, 49.0f, 33.0f, 24.0f, -135.0f, 135.0f, 24, false }; }
+    KnobGeometry largeKnobGeometry()  { return { 182, 176, 129, 91.0f, 88.0f, 64.0f, 46.0f, -135.0f, 135.0f, 36, false, false }; }
+    KnobGeometry mediumKnobGeometry() { return { 158, 158, 129, 79.0f, 79.0f, 54.0f, 39.0f, -135.0f, 135.0f, 32, false, false }; }
+
+    // The small knobs stand on the filter panel, which covers the background: they carry their own scale.
+    KnobGeometry smallKnobGeometry()  { return { 98, 98, 129, 49.0f, 49.0f, 33.0f, 24.0f, -135.0f, 135.0f, 24, false, true }; }
 
     float frameAngle (const KnobGeometry& knob, int frame)
     {
         if (knob.frames < 2)
             return knob.firstAngle;
         return knob.firstAngle + (knob.lastAngle - knob.firstAngle) * (float) frame / (float) (knob.frames - 1);
+    }
+
+    void paintKnobScale (juce::Graphics& g, juce::Point<float> centre, const KnobGeometry& knob)
+    {
+        const auto skirt = knob.skirtRadius * 0.5f;
+        const auto gap = juce::jmax (2.5f, skirt * 0.11f);
+        const auto inner = skirt + gap;
+        const auto length = juce::jmax (2.5f, skirt * 0.12f);
+        const auto thickness = skirt > 25.0f ? 1.3f : 1.1f;
+        const juce::PathStrokeType stroke (thickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
+
+        for (int i = 0; i < 11; ++i)
+        {
+            const auto angle = juce::degreesToRadians (knob.firstAngle + (knob.lastAngle - knob.firstAngle) * (float) i / 10.0f);
+            const bool major = (i == 0 || i == 10 || i == 5);
+            juce::Path tick;
+            tick.startNewSubPath (polar (centre, inner, angle));
+            tick.lineTo (polar (centre, inner + (major ? length * 1.35f : length), angle));
+            g.setColour (juce::Colours::black.withAlpha (0.5f));
+            g.strokePath (tick, stroke, juce::AffineTransform::translation (0.3f, 0.5f));
+            g.setColour (major ? labelGrey : printGrey);
+            g.strokePath (tick, stroke);
+        }
     }
 
     namespace
@@ -54,9 +81,14 @@ namespace art
         const auto angle = juce::degreesToRadians (angleDegrees);
         const auto unit = R / 64.0f;   // stroke sizes scale with the knob
 
-        // Shadows on the panel: a wide soft one and a tight contact one, both thrown to the bottom right.
-        softShadow (g, c.translated (R * 0.07f, R * 0.12f), R, 1.30f, 0.50f);
-        softShadow (g, c.translated (R * 0.02f, R * 0.05f), R, 1.07f, 0.55f);
+        // Shadows on the panel: a wide soft one and a tight contact one, both thrown to the bottom
+        // right, and both fading out a little inside the frame so that no edge of it ever shows.
+        {
+            const auto room = juce::jmin (c.x, c.y, (float) knob.width - c.x, (float) knob.frameHeight - c.y) - 2.0f;
+            const juce::Point<float> wide (R * 0.05f, R * 0.09f), contact (R * 0.02f, R * 0.05f);
+            softShadow (g, c + wide, R, juce::jmin (1.30f, (room - wide.y) / R), 0.50f);
+            softShadow (g, c + contact, R, juce::jmin (1.07f, (room - contact.y) / R), 0.55f);
+        }
 
         // Skirt: the knob's side, lit from the top left, with ridges that turn.
         const auto skirt = skirtOutline (knob, c, angle);
@@ -109,7 +141,8 @@ namespace art
         bevelRing (g, c, r - 0.8f * unit, 1.6f * unit, 0.35f, 0.45f);
 
         // Pointer line, painted on, with a hint of its own shadow.
-        const auto pointerWidth = knob.hero ? 5.5f * unit * 0.6f : 4.6f * unit;
+        // Never thinner than 1.6 window pixels, so the small knobs still show where they point.
+        const auto pointerWidth = knob.hero ? 5.5f * unit * 0.6f : juce::jmax (4.6f * unit, 3.2f);
         const auto from = polar (c, r * (knob.hero ? 0.38f : 0.22f), angle);
         const auto to = polar (c, r * 0.90f, angle);
         juce::Path pointer;
@@ -121,18 +154,6 @@ namespace art
         g.strokePath (pointer, stroke, juce::AffineTransform::translation (0.5f * unit, 0.8f * unit));
         g.setColour (knob.hero ? juce::Colour (0xffe08a4e) : juce::Colour (0xffeeeeea));
         g.strokePath (pointer, stroke);
-
-        if (knob.hero)
-        {
-            // An index line across the skirt as well, so the position reads from a distance.
-            juce::Path index;
-            index.startNewSubPath (polar (c, r + 5.0f * unit * 0.6f, angle));
-            index.lineTo (polar (c, R - 3.0f, angle));
-            g.setColour (juce::Colours::black.withAlpha (0.5f));
-            g.strokePath (index, juce::PathStrokeType (5.0f), juce::AffineTransform::translation (0.6f, 1.0f));
-            g.setColour (juce::Colour (0xffeeeeea));
-            g.strokePath (index, juce::PathStrokeType (3.2f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
-        }
     }
 
     juce::Image paintKnobStrip (const KnobGeometry& knob)
@@ -145,6 +166,12 @@ namespace art
             juce::Graphics::ScopedSaveState save (g);
             g.reduceClipRegion (0, i * knob.frameHeight, knob.width, knob.frameHeight);
             g.setOrigin (0, i * knob.frameHeight);
+            if (knob.bakedScale)
+            {
+                juce::Graphics::ScopedSaveState inWindowPixels (g);
+                g.addTransform (juce::AffineTransform::scale (2.0f));
+                paintKnobScale (g, { knob.centreX * 0.5f, knob.centreY * 0.5f }, knob);
+            }
             paintKnob (g, knob, frameAngle (knob, i));
         }
         return strip;

@@ -1,5 +1,7 @@
 #include "Paint.h"
 
+#include "ui/lookandfeel/KorvoLookAndFeel.h"
+
 namespace art
 {
     juce::Image makeImage (int width, int height, bool withAlpha)
@@ -63,41 +65,8 @@ namespace art
         return centre.getPointOnCircumference (radius, angle);
     }
 
-    namespace
-    {
-        juce::Typeface::Ptr& regularFace() { static juce::Typeface::Ptr face; return face; }
-        juce::Typeface::Ptr& boldFace()    { static juce::Typeface::Ptr face; return face; }
-
-        juce::Typeface::Ptr loadFace (const juce::File& file)
-        {
-            juce::MemoryBlock data;
-            if (! file.loadFileAsData (data))
-            {
-                std::cerr << "cannot read " << file.getFullPathName() << std::endl;
-                std::exit (1);
-            }
-            return juce::Typeface::createSystemTypefaceFor (data.getData(), data.getSize());
-        }
-    }
-
-    void loadFonts (const juce::File& fontFolder)
-    {
-        regularFace() = loadFace (fontFolder.getChildFile ("OpenSans-Regular.ttf"));
-        boldFace()    = loadFace (fontFolder.getChildFile ("OpenSans-Bold.ttf"));
-    }
-
-    juce::Font regularFont (float height) { return juce::Font (regularFace()).withHeight (height); }
-    juce::Font boldFont (float height)    { return juce::Font (boldFace()).withHeight (height); }
-
-    bool writePng (const juce::Image& image, const juce::File& file)
-    {
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        if (! out.openedOk())
-            return false;
-        juce::PNGImageFormat png;
-        return png.writeImageToStream (image, out);
-    }
+    juce::Font regularFont (float height) { return korvo::KorvoLookAndFeel::regularFont (height); }
+    juce::Font boldFont (float height)    { return korvo::KorvoLookAndFeel::boldFont (height); }
 
     bool writeText (const juce::String& text, const juce::File& file)
     {

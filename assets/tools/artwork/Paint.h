@@ -44,11 +44,9 @@ namespace art
     // A point at an angle measured clockwise from twelve o'clock.
     juce::Point<float> polar (juce::Point<float> centre, float radius, float angle);
 
-    // The embedded typefaces, loaded from assets/fonts.
-    void loadFonts (const juce::File& fontFolder);
+    // The window's own Open Sans, so printed text matches the labels the window draws.
     juce::Font regularFont (float height);
     juce::Font boldFont (float height);
 
-    bool writePng (const juce::Image& image, const juce::File& file);
     bool writeText (const juce::String& text, const juce::File& file);
 }

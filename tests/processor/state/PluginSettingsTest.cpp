@@ -215,7 +215,9 @@ TEST (PluginSettings, FollowsAMakerFolderThatLinksElsewhere)
     CleanMakerFolder clean;
     tarnwell::test::ScopedTempFolder elsewhere;
     makerFolder().getParentDirectory().createDirectory();
-    ASSERT_TRUE (elsewhere.get().createSymbolicLink (makerFolder(), false));
+
+    if (! tarnwell::test::TestPlatform::makeFolderLink (makerFolder(), elsewhere.get()))
+        GTEST_SKIP() << "this file system cannot make folder links (Wine cannot)";
 
     PluginSettings settings;
     EXPECT_EQ (settings.getBaseFolder(), elsewhere.get());

@@ -166,6 +166,9 @@ TEST (XmlStore, ReadsNumbersWhateverTheirExponent)
         { "1e3085555555555555555", std::numeric_limits<double>::infinity() },
         { "-1e+99999999999999", -std::numeric_limits<double>::infinity() },
         { "1e-99999999999999", 0.0 }, { "5555555555555555555555e-20000000000", 0.0 },
+        // The nearest double, on every system.
+        { "0.30000000000000004", 0.30000000000000004 }, { "1.7976931348623157e308", std::numeric_limits<double>::max() },
+        { "2.2250738585072014e-308", std::numeric_limits<double>::min() }, { "+4.9406564584124654e-324", 0x1p-1074 },
     };
 
     for (auto [text, expected] : cases)

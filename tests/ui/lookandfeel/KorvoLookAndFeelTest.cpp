@@ -28,10 +28,13 @@ TEST (KorvoLookAndFeel, TypefacesAreTheEmbeddedOpenSans)
     const auto bold = KorvoLookAndFeel::getBoldTypeface();
     ASSERT_NE (regular, nullptr);
     ASSERT_NE (bold, nullptr);
-    EXPECT_EQ (regular->getName(), "Open Sans");
-    EXPECT_EQ (bold->getName(), "Open Sans");
-    EXPECT_EQ (regular->getStyle(), "Regular");
-    EXPECT_EQ (bold->getStyle(), "Bold");
+    // Linux names the family and the style apart; on Windows the style is part of the name.
+    const auto regularName = regular->getName() + " " + regular->getStyle();
+    const auto boldName = bold->getName() + " " + bold->getStyle();
+    EXPECT_TRUE (regularName.startsWith ("Open Sans ")) << regularName;
+    EXPECT_TRUE (boldName.startsWith ("Open Sans ")) << boldName;
+    EXPECT_FALSE (regularName.contains ("Bold")) << regularName;
+    EXPECT_TRUE (boldName.contains ("Bold")) << boldName;
 
     // Made once per process.
     EXPECT_EQ (KorvoLookAndFeel::getRegularTypeface().get(), regular.get());

@@ -1,130 +1,30 @@
-// Watches the audio thread for heap allocations and mutex locks: the global operator new is
-// replaced, and malloc and pthread_mutex_lock are interposed, all counting only while the
-// calling thread is marked as the audio thread. Sanitizer builds bring allocators of their own,
-// so there the watch stands down and its tests are skipped.
+// The audio thread neither allocates nor locks while parameters move, and its output holds no
+// denormals. The watch (support/AudioThreadWatch) counts what a marked thread allocates and locks.
 
-#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
- #define TARNWELL_WATCH_AUDIO_THREAD 0
-#elif defined(__has_feature)
- #if __has_feature(thread_sanitizer) || __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
-  #define TARNWELL_WATCH_AUDIO_THREAD 0
- #endif
-#endif
-
-#ifndef TARNWELL_WATCH_AUDIO_THREAD
- #define TARNWELL_WATCH_AUDIO_THREAD 1
-#endif
-
+#include "support/AudioThreadWatch.h"
 #include "support/ProcessorHarness.h"
 #include "support/SignalHelpers.h"
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-#include <pthread.h>
-
 #include <atomic>
-#include <cstdlib>
-#include <new>
 #include <thread>
 
-namespace
-{
-thread_local bool onAudioThread = false;
-std::atomic<int> allocations { 0 };
-std::atomic<int> locks { 0 };
-
-[[maybe_unused]] void noteAllocation() noexcept
-{
-    if (onAudioThread)
-        ++allocations;
-}
-
-using MutexLock = int (*) (pthread_mutex_t*);
-
-MutexLock realMutexLock()
-{
-    static const auto real = reinterpret_cast<MutexLock> (dlsym (RTLD_NEXT, "pthread_mutex_lock"));
-    return real;
-}
-
-// Looked up before any test runs, so that the lookup itself is never watched.
-[[maybe_unused]] const auto mutexLockLookedUp = realMutexLock();
-} // namespace
-
-#if TARNWELL_WATCH_AUDIO_THREAD
-extern "C"
-{
-void* __libc_malloc (size_t);
-void* __libc_calloc (size_t, size_t);
-void* __libc_realloc (void*, size_t);
-
-void* malloc (size_t size)
-{
-    noteAllocation();
-    return __libc_malloc (size);
-}
-
-void* calloc (size_t count, size_t size)
-{
-    noteAllocation();
-    return __libc_calloc (count, size);
-}
-
-void* realloc (void* pointer, size_t size)
-{
-    noteAllocation();
-    return __libc_realloc (pointer, size);
-}
-
-int pthread_mutex_lock (pthread_mutex_t* mutex)
-{
-    if (onAudioThread)
-        ++locks;
-
-    return realMutexLock() (mutex);
-}
-}
-
-void* operator new (std::size_t size)
-{
-    noteAllocation();
-
-    if (auto* p = __libc_malloc (size == 0 ? 1 : size))
-        return p;
-
-    throw std::bad_alloc();
-}
-
-void* operator new[] (std::size_t size) { return operator new (size); }
-void* operator new (std::size_t size, const std::nothrow_t&) noexcept { noteAllocation(); return __libc_malloc (size == 0 ? 1 : size); }
-void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept { noteAllocation(); return __libc_malloc (size == 0 ? 1 : size); }
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete[] (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
-
-#endif
+using tarnwell::test::AudioThreadWatch;
 
 namespace
 {
 void* volatile sink = nullptr;
-
-struct AudioThreadScope
-{
-    AudioThreadScope() { onAudioThread = true; }
-    ~AudioThreadScope() { onAudioThread = false; }
-};
 } // namespace
 
 TEST (AudioThreadDiscipline, TheWatchSeesAllocationsAndLocks)
 {
-    if (! TARNWELL_WATCH_AUDIO_THREAD)
+    if (! AudioThreadWatch::active)
         GTEST_SKIP() << "a sanitizer owns the allocator in this build";
 
-    const int allocationsBefore = allocations, locksBefore = locks;
+    const int allocationsBefore = AudioThreadWatch::allocations(), locksBefore = AudioThreadWatch::locks();
     {
-        AudioThreadScope scope;
+        const AudioThreadWatch::Scope scope;
         // Kept where the optimiser cannot drop them.
         sink = new int (3);
         delete static_cast<int*> (sink);
@@ -134,13 +34,13 @@ TEST (AudioThreadDiscipline, TheWatchSeesAllocationsAndLocks)
         const juce::ScopedLock lock (section);
     }
 
-    EXPECT_EQ (allocations - allocationsBefore, 2);
-    EXPECT_EQ (locks - locksBefore, 1);
+    EXPECT_EQ (AudioThreadWatch::allocations() - allocationsBefore, 2);
+    EXPECT_EQ (AudioThreadWatch::locks() - locksBefore, 1);
 }
 
 TEST (AudioThreadDiscipline, ProcessingNeitherAllocatesNorLocksWhileParametersMove)
 {
-    if (! TARNWELL_WATCH_AUDIO_THREAD)
+    if (! AudioThreadWatch::active)
         GTEST_SKIP() << "a sanitizer owns the allocator in this build";
 
     for (int choice : { 0, 2 })
@@ -163,7 +63,7 @@ TEST (AudioThreadDiscipline, ProcessingNeitherAllocatesNorLocksWhileParametersMo
         juce::AudioBuffer<float> buffer (2, 256);
         juce::MidiBuffer midi;
         std::atomic<bool> running { true };
-        const int allocationsBefore = allocations, locksBefore = locks;
+        const int allocationsBefore = AudioThreadWatch::allocations(), locksBefore = AudioThreadWatch::locks();
 
         // Another thread moves every parameter while the audio thread runs; "Oversampling" makes
         // the audio thread prepare again for the new choice.
@@ -178,7 +78,7 @@ TEST (AudioThreadDiscipline, ProcessingNeitherAllocatesNorLocksWhileParametersMo
 
         std::thread audio ([&]
         {
-            AudioThreadScope scope;
+            const AudioThreadWatch::Scope scope;
             juce::Random random (6);
             int position = 0;
 
@@ -210,8 +110,8 @@ TEST (AudioThreadDiscipline, ProcessingNeitherAllocatesNorLocksWhileParametersMo
         running = false;
         automation.join();
 
-        EXPECT_EQ (allocations - allocationsBefore, 0);
-        EXPECT_EQ (locks - locksBefore, 0);
+        EXPECT_EQ (AudioThreadWatch::allocations() - allocationsBefore, 0);
+        EXPECT_EQ (AudioThreadWatch::locks() - locksBefore, 0);
     }
 }
 

@@ -1,0 +1,144 @@
+// The CLAP adapter hosted in this program, so that a test can act as the plug-in's editor: its
+// gestures and values reach the host, in order, through flush or process.
+
+#include "formats/clap/ClapPlugin.h"
+#include "formats/clap/TarnwellClapProduct.h"
+#include "support/clap/ClapHostedPlugin.h"
+
+#include <gtest/gtest.h>
+
+using tarnwell::clap::ClapHostedPlugin;
+using tarnwell::clap::ClapOutputEvents;
+
+namespace
+{
+/** The product as the module presents it, but sharing this program's JUCE message thread. */
+ClapProduct inProcess()
+{
+    auto product = tarnwellClapProduct();
+    product.runsMessageThread = false;
+    return product;
+}
+
+struct InProcessPlugin
+{
+    ClapProduct product = inProcess();
+    ClapHostedPlugin clap { [this] (const clap_host_t* host) { return ClapPlugin::create (product, host); } };
+    juce::AudioProcessor& processor = *ClapPlugin::from (clap.plugin()).getProcessor();
+
+    juce::AudioProcessorParameter& parameter (const juce::String& name)
+    {
+        for (auto* p : processor.getParameters())
+            if (p->getName (100) == name)
+                return *p;
+
+        throw std::runtime_error ("no parameter");
+    }
+};
+
+using Kind = std::pair<uint16_t, double>;
+
+std::vector<Kind> kindsOf (const ClapOutputEvents& out, clap_id id)
+{
+    std::vector<Kind> kinds;
+
+    for (auto& event : out.events())
+    {
+        EXPECT_EQ (event.parameter, id);
+        EXPECT_EQ (event.time, 0u);
+        EXPECT_NE (event.flags & CLAP_EVENT_IS_LIVE, 0u) << "a user's change";
+        kinds.emplace_back (event.type, event.type == CLAP_EVENT_PARAM_VALUE ? event.value : -1.0);
+    }
+
+    return kinds;
+}
+} // namespace
+
+TEST (ClapPlugin, SendsTheEditorsGesturesAndValuesToTheHostThroughFlush)
+{
+    InProcessPlugin plugin;
+    ASSERT_NE (plugin.clap.plugin(), nullptr);
+    auto& impedance = plugin.parameter ("Filter Impedance");
+
+    impedance.beginChangeGesture();
+    impedance.setValueNotifyingHost (0.25f);
+    impedance.setValueNotifyingHost (0.375f);
+    impedance.endChangeGesture();
+
+    EXPECT_GE (plugin.clap.requests.flush.load(), 1) << "the host is asked to come and take them";
+
+    ClapOutputEvents out;
+    plugin.clap.flush ({}, &out);
+    const std::vector<Kind> expected { { CLAP_EVENT_PARAM_GESTURE_BEGIN, -1.0 }, { CLAP_EVENT_PARAM_VALUE, 0.25 },
+                                       { CLAP_EVENT_PARAM_VALUE, 0.375 }, { CLAP_EVENT_PARAM_GESTURE_END, -1.0 } };
+    EXPECT_EQ (kindsOf (out, plugin.clap.idOf ("Filter Impedance")), expected);
+
+    out.clear();
+    plugin.clap.flush ({}, &out);
+    EXPECT_TRUE (out.events().empty()) << "each change goes once";
+    EXPECT_TRUE (plugin.clap.threadViolations().empty());
+}
+
+TEST (ClapPlugin, SendsAChoiceByItsIndexThroughProcessAndKeepsWhatAFullHostQueueRefused)
+{
+    InProcessPlugin plugin;
+    ASSERT_TRUE (plugin.clap.activate (48000.0, 256));
+    auto& wave = plugin.parameter ("LFO Wave");
+
+    wave.beginChangeGesture();
+    wave.setValueNotifyingHost (4.0f / 9.0f);
+    wave.endChangeGesture();
+
+    std::vector<float> left (256), right (256);
+    ClapOutputEvents out;
+    out.room = 2;
+    plugin.clap.process ({ left.data(), right.data() }, { left.data(), right.data() }, 256, nullptr, &out);
+    out.room = 100;
+    plugin.clap.process ({ left.data(), right.data() }, { left.data(), right.data() }, 256, nullptr, &out);
+
+    const std::vector<Kind> expected { { CLAP_EVENT_PARAM_GESTURE_BEGIN, -1.0 }, { CLAP_EVENT_PARAM_VALUE, 4.0 },
+                                       { CLAP_EVENT_PARAM_GESTURE_END, -1.0 } };
+    EXPECT_EQ (kindsOf (out, plugin.clap.idOf ("LFO Wave")), expected);
+    EXPECT_TRUE (plugin.clap.threadViolations().empty());
+}
+
+TEST (ClapPlugin, ChangesTheQueueCannotHoldMakeTheHostReadEveryValueAgain)
+{
+    InProcessPlugin plugin;
+    auto& mix = plugin.parameter ("Mix");
+
+    // Nobody takes the changes: the queue fills up.
+    for (int i = 0; i < 2000; ++i)
+        mix.setValueNotifyingHost ((float) (i % 100) / 100.0f);
+
+    EXPECT_GE (plugin.clap.requests.callback.load(), 1);
+    EXPECT_EQ (plugin.clap.requests.rescan.load(), 0);
+
+    plugin.clap.plugin()->on_main_thread (plugin.clap.plugin());
+    EXPECT_EQ (plugin.clap.requests.rescan.load(), 1);
+    EXPECT_NE (plugin.clap.requests.rescanFlags.load() & CLAP_PARAM_RESCAN_VALUES, 0u);
+
+    // Once told, the host is not told again.
+    plugin.clap.plugin()->on_main_thread (plugin.clap.plugin());
+    EXPECT_EQ (plugin.clap.requests.rescan.load(), 1);
+}
+
+TEST (ClapPlugin, ARestoredStateIsNotSentAsChanges)
+{
+    InProcessPlugin plugin;
+    auto& tarnwell = plugin.processor;
+    juce::MemoryBlock state;
+    plugin.parameter ("Mix").setValueNotifyingHost (0.5f);
+    ClapOutputEvents drained;
+    plugin.clap.flush ({}, &drained);
+    tarnwell.getStateInformation (state);
+
+    plugin.parameter ("Mix").setValue (0.9f);
+    ASSERT_TRUE (plugin.clap.loadState ({ static_cast<const char*> (state.getData()),
+                                          static_cast<const char*> (state.getData()) + state.getSize() }));
+    EXPECT_EQ (plugin.parameter ("Mix").getValue(), 0.5f);
+
+    ClapOutputEvents out;
+    plugin.clap.flush ({}, &out);
+    EXPECT_TRUE (out.events().empty());
+}

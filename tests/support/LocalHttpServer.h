@@ -1,0 +1,44 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+namespace tarnwell::test
+{
+
+/** A small HTTP server on 127.0.0.1 at a free port, standing in for a web service. It answers
+    every request the same way, as set last: with a body, by never answering, or by breaking off
+    in the middle of its reply. It counts the requests it has read.
+
+    The socket code is the system's: LocalHttpServerLinux.cpp (POSIX sockets). */
+class LocalHttpServer
+{
+public:
+    LocalHttpServer();
+    ~LocalHttpServer();
+
+    /** "http://127.0.0.1:<port>/" */
+    juce::String getAddress() const;
+
+    /** Answers "200 OK" with this body, exactly as given, and closes the connection. */
+    void answerWith (const std::string& body);
+    /** Reads the request and then says nothing, keeping the connection open until the server ends. */
+    void stallForever();
+    /** Announces this body's length, sends its first half and closes the connection. */
+    void breakOffWith (const std::string& body);
+
+    int getRequestCount() const noexcept;
+    /** The first line of the last request read, such as "POST /news/x.vln HTTP/1.1". */
+    juce::String getLastRequestLine() const;
+    /** Waits until at least this many requests have been read; false when the time ran out. */
+    bool waitForRequests (int count, int timeoutMs) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl;
+};
+
+} // namespace tarnwell::test

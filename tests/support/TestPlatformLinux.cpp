@@ -1,0 +1,35 @@
+#include "TestPlatform.h"
+
+#include <cstdlib>
+
+namespace tarnwell::test
+{
+
+void TestPlatform::setEnvironmentVariable (const char* name, const char* value)
+{
+    if (value != nullptr)
+        setenv (name, value, 1);
+    else
+        unsetenv (name);
+}
+
+juce::File TestPlatform::useThrowAwayHome (const char* purpose)
+{
+    // A name of its own: ctest runs many test programs at once.
+    auto home = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                    .getChildFile ("tarnwell-" + juce::String (purpose) + "-home-" + juce::Uuid().toString());
+    home.createDirectory();
+    setEnvironmentVariable ("HOME", home.getFullPathName().toRawUTF8());
+    setEnvironmentVariable ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName().toRawUTF8());
+    setEnvironmentVariable ("XDG_DATA_HOME", home.getChildFile (".local/share").getFullPathName().toRawUTF8());
+    setEnvironmentVariable ("XDG_CACHE_HOME", home.getChildFile (".cache").getFullPathName().toRawUTF8());
+    setEnvironmentVariable ("XDG_DOCUMENTS_DIR", nullptr);
+    return home;
+}
+
+bool TestPlatform::makeFolderLink (const juce::File& link, const juce::File& target)
+{
+    return target.createSymbolicLink (link, false);
+}
+
+} // namespace tarnwell::test

@@ -1,0 +1,131 @@
+#pragma once
+
+#include "formats/clap/ClapApi.h"
+#include "support/clap/ClapInputEvents.h"
+#include "support/clap/ClapOutputEvents.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace tarnwell::clap
+{
+
+using Channels = std::vector<std::vector<float>>;
+
+/** A test host's side of one plug-in instance: the host interface the plug-in sees (with the
+    params, latency, state, thread-check and audio-ports-config extensions), what the plug-in
+    asked of it, and the calls a host makes. The thread that makes the object is the main
+    thread; process marks the calling thread as the audio thread while it runs. Every host
+    function the plug-in calls on a thread CLAP does not allow is noted as a violation. */
+class ClapHostedPlugin
+{
+public:
+    /** Creates and initialises the plug-in through a module's factory. */
+    ClapHostedPlugin (const clap_plugin_factory_t& factory, const char* pluginId = "com.Velmora.Tarnwell");
+    /** An instance made by a function of the test's own (an adapter hosted in-process). */
+    explicit ClapHostedPlugin (const std::function<const clap_plugin_t* (const clap_host_t*)>& create);
+    ~ClapHostedPlugin();
+
+    /** Null when the plug-in could not be created or refused init. */
+    const clap_plugin_t* plugin() const noexcept { return instance; }
+
+    template <typename Extension>
+    const Extension* extension (const char* id) const
+    {
+        return instance != nullptr ? static_cast<const Extension*> (instance->get_extension (instance, id)) : nullptr;
+    }
+
+    //==============================================================================
+    bool activate (double sampleRate, uint32_t maximumFrames);
+    void deactivate();
+    bool isActive() const noexcept { return active; }
+
+    /** One block. The input channels may be the output channels themselves. */
+    clap_process_status process (const std::vector<const float*>& inputs, const std::vector<float*>& outputs,
+                                 uint32_t frames, const ClapInputEvents* events = nullptr,
+                                 ClapOutputEvents* outEvents = nullptr,
+                                 const clap_event_transport_t* transport = nullptr);
+
+    /** Gives the events of the block that starts at this sample of the signal. */
+    using BlockEvents = std::function<void (int64_t start, uint32_t frames, ClapInputEvents& events)>;
+
+    /** Fills in the transport at the start of the block that starts at this sample of the
+        signal; false for a block without one. */
+    using BlockTransport = std::function<bool (int64_t start, clap_event_transport_t& transport)>;
+
+    /** Plays a signal through in blocks of the given sizes (repeated as needed), with the events
+        and transport each block gets; returns the output channels. */
+    Channels play (const Channels& input, int numOutputs, const std::vector<uint32_t>& blockSizes,
+                   const BlockEvents& events = {}, const BlockTransport& transport = {});
+
+    /** Host automation outside processing. */
+    void flush (const ClapInputEvents& events, ClapOutputEvents* out = nullptr);
+    /** Sets one parameter, by name, to a plain value through flush. */
+    void set (const std::string& name, double plain);
+
+    /** Picks the audio-ports configuration with these channel counts; false when there is none. */
+    bool selectLayout (uint32_t inputs, uint32_t outputs);
+
+    //==============================================================================
+    /** The state the plug-in saves, written to the stream in pieces of at most writePiece bytes;
+        nothing when the plug-in reports a failure. */
+    std::optional<std::vector<char>> saveState (size_t writePiece = 1 << 20);
+    /** Loads a state, handing it out in pieces of at most readPiece bytes; the read numbered
+        failAtRead (from 0) reports a read error instead. */
+    bool loadState (const std::vector<char>& state, size_t readPiece = 4096, int failAtRead = -1);
+
+    //==============================================================================
+    uint32_t parameterCount() const;
+    clap_param_info_t parameterInfo (uint32_t index) const;
+    /** The id of the parameter with this name, or CLAP_INVALID_ID. */
+    clap_id idOf (const std::string& name) const;
+    double value (clap_id id) const;
+    std::string text (clap_id id, double value) const;
+    std::optional<double> valueFor (clap_id id, const std::string& text) const;
+
+    //==============================================================================
+    /** What the plug-in asked of the host. */
+    struct Requests
+    {
+        std::atomic<int> restart { 0 }, process { 0 }, callback { 0 }, flush { 0 }, rescan { 0 },
+                         latencyChanged { 0 }, markDirty { 0 }, portsConfigRescan { 0 };
+        std::atomic<uint32_t> rescanFlags { 0 };
+    };
+
+    Requests requests;
+
+    /** The host functions the plug-in called on a thread CLAP does not allow for them. */
+    std::vector<std::string> threadViolations() const;
+
+    std::thread::id mainThread() const noexcept { return main; }
+
+    ClapHostedPlugin (const ClapHostedPlugin&) = delete;
+    ClapHostedPlugin& operator= (const ClapHostedPlugin&) = delete;
+
+private:
+    struct HostCallbacks;
+
+    void setUpHost();
+    void initialise (const clap_plugin_t* created);
+    void noteViolation (const char* what);
+    bool onMainThread() const noexcept { return std::this_thread::get_id() == main; }
+    bool onAudioThread() const noexcept { return std::this_thread::get_id() == audio.load(); }
+
+    clap_host_t host {};
+    const clap_plugin_t* instance = nullptr;
+    bool active = false;
+    std::thread::id main = std::this_thread::get_id();
+    std::atomic<std::thread::id> audio {};
+    int64_t steadyTime = 0;
+
+    mutable std::mutex violationLock;
+    std::vector<std::string> violations;
+};
+
+} // namespace tarnwell::clap

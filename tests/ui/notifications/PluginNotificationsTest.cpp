@@ -1,0 +1,306 @@
+#include "ui/notifications/PluginNotifications.h"
+#include "processor/Tarnwell.h"
+#include "processor/state/PluginSettings.h"
+
+#include "support/ScopedNotificationAddress.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+using korvo::PluginNotifications;
+using tarnwell::test::CleanMakerFolder;
+using tarnwell::test::LocalHttpServer;
+using tarnwell::test::makerFolder;
+using tarnwell::test::ScopedNotificationAddress;
+
+namespace
+{
+    std::string notice (const std::string& version, const std::string& kind)
+    {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<VELMORA_PLUGINNEWS version=\"" + version + "\" cat=\""
+             + kind + "\"/>\n";
+    }
+
+    // The reply as the cache keeps it.
+    juce::String withCrLf (const std::string& text) { return juce::String (text).replace ("\n", "\r\n"); }
+
+    juce::File cacheFile() { return makerFolder().getChildFile ("Temp/News/Tarnwell.vln"); }
+
+    juce::String cacheBytes()
+    {
+        juce::MemoryBlock data;
+        cacheFile().loadFileAsData (data);
+        return juce::String::fromUTF8 (static_cast<const char*> (data.getData()), static_cast<int> (data.getSize()));
+    }
+
+    // A cache that was written the given number of hours ago.
+    void writeCache (const std::string& text, double hoursAgo)
+    {
+        cacheFile().getParentDirectory().createDirectory();
+        cacheFile().replaceWithData (text.data(), text.size());
+        cacheFile().setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::hours (hoursAgo));
+    }
+
+    void switchNotifications (bool on)
+    {
+        PluginSettings settings;
+        settings.loadGlobalSettings();
+        settings.setGlobalValue ("VL-pn1", on ? 1 : 0);
+        settings.saveGlobalSettings();
+    }
+
+    bool finish (PluginNotifications& service) { return service.waitForThreadToExit (30000); }
+}
+
+TEST (PluginNotificationsThreads, ANewerVersionGivesOneEntryAndRaisesTheBadge)
+{
+    CleanMakerFolder clean;
+    LocalHttpServer server;
+    server.answerWith (notice ("1.2.0", "update"));
+    ScopedNotificationAddress address (server);
+
+    Tarnwell processor;
+    ASSERT_TRUE (finish (processor.notifications));
+
+    EXPECT_EQ (server.getRequestCount(), 1);
+    EXPECT_TRUE (server.getLastRequestLine().startsWith ("POST /news/tarnwell1.vln ")) << server.getLastRequestLine();
+
+    const auto entries = processor.notifications.getEntries();
+    ASSERT_EQ (entries.size(), 1);
+    EXPECT_EQ (entries[0].title, "New Version Available: v.1.2.0");
+    EXPECT_EQ (entries[0].message, "Log in to your account to download the new version.");
+    EXPECT_EQ (entries[0].link, PluginNotifications::accountPage);
+    EXPECT_TRUE (entries[0].link.endsWith ("/account/?source=pni"));
+    EXPECT_EQ (entries[0].kind, "update");
+    EXPECT_EQ (processor.notifications.getUnreadFlag(), 1);
+
+    EXPECT_EQ (cacheBytes(), withCrLf (notice ("1.2.0", "update")));
+
+    processor.notifications.clearUnreadFlag();
+    EXPECT_EQ (processor.notifications.getUnreadFlag(), 0);
+    EXPECT_EQ (processor.notifications.getNumEntries(), 1) << "looking at the notice keeps it in the list";
+}
+
+TEST (PluginNotifications, WhatEachReplyLeavesInTheCacheAndTheList)
+{
+    const std::string oldCache = "<VELMORA_PLUGINNEWS version=\"9.9\" cat=\"update\"/>\r\n";
+    const std::string nested = std::string ("<VELMORA_PLUGINNEWS version=\"2.0\" cat=\"update\">")
+                             + [] { std::string s; for (int i = 0; i < 5000; ++i) s += "<a>"; for (int i = 0; i < 5000; ++i) s += "</a>"; return s; }()
+                             + "</VELMORA_PLUGINNEWS>";
+
+    struct Case
+    {
+        const char* what;
+        std::string reply;
+        bool breakOff;
+        juce::String cachedAs;   // empty: the old cache stays
+        int entries;
+        int unread;
+    };
+
+    const juce::String keep;
+    const Case cases[] = {
+        { "an older version", notice ("1.0.0", "update"), false, withCrLf (notice ("1.0.0", "update")), 0, 0 },
+        { "the same version", notice ("1.0.1", "update"), false, withCrLf (notice ("1.0.1", "update")), 0, 0 },
+        { "a kind without the update marker", notice ("1.1", "news"), false, withCrLf (notice ("1.1", "news")), 1, 0 },
+        { "a reply saying error", notice ("2.0", "update error"), false, keep, 0, 0 },
+        { "Error with a capital E is no error", notice ("2.0", "Error update"), false, withCrLf (notice ("2.0", "Error update")), 1, 1 },
+        { "line feeds become CR LF", "<VELMORA_PLUGINNEWS\nversion=\"2.0\"\ncat=\"update\"/>\n", false,
+          "<VELMORA_PLUGINNEWS\r\nversion=\"2.0\"\r\ncat=\"update\"/>\r\n", 1, 1 },
+        { "CR LF stays as it is", "<VELMORA_PLUGINNEWS\r\nversion=\"2.0\" cat=\"x\"/>\r\n", false,
+          "<VELMORA_PLUGINNEWS\r\nversion=\"2.0\" cat=\"x\"/>\r\n", 1, 0 },
+        { "a lone CR stays", "<VELMORA_PLUGINNEWS\rversion=\"2.0\" cat=\"x\"/>\r", false,
+          "<VELMORA_PLUGINNEWS\rversion=\"2.0\" cat=\"x\"/>\r", 1, 0 },
+        { "not XML", "Hello", false, "Hello", 0, 0 },
+        { "another document", "<NEWS version=\"2.0\" cat=\"update\"/>", false, "<NEWS version=\"2.0\" cat=\"update\"/>", 0, 0 },
+        { "the tag in other letter case", "<velmora_pluginnews version=\"2.0\" cat=\"update\"/>", false,
+          "<velmora_pluginnews version=\"2.0\" cat=\"update\"/>", 0, 0 },
+        { "not UTF-8", "<VELMORA_PLUGINNEWS version=\"2.0\" cat=\"upd\xe4te\"/>", false,
+          juce::String (juce::CharPointer_UTF8 ("<VELMORA_PLUGINNEWS version=\"2.0\" cat=\"upd\xc3\xa4te\"/>")), 1, 0 },
+        { "deeply nested", nested, false, nested.c_str(), 1, 1 },
+        { "nested and never closed", std::string (20000, '<'), false, juce::String (std::string (20000, '<')), 0, 0 },
+        { "far too long", notice ("2.0", "update") + std::string (70000, ' '), false, keep, 0, 0 },
+        { "broken off in the middle", notice ("2.0", "update"), true, keep, 0, 0 },
+    };
+
+    LocalHttpServer server;
+    ScopedNotificationAddress address (server);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        CleanMakerFolder clean;
+        writeCache (oldCache, 40.0);   // too old to be shown: what the list holds comes from the reply
+
+        if (c.breakOff)
+            server.breakOffWith (c.reply);
+        else
+            server.answerWith (c.reply);
+
+        PluginNotifications service ("tarnwell1");
+        service.checkForNotifications();
+        ASSERT_TRUE (finish (service));
+
+        EXPECT_EQ (cacheBytes(), c.cachedAs.isEmpty() ? juce::String (oldCache) : c.cachedAs);
+        EXPECT_EQ (service.getNumEntries(), c.entries);
+        EXPECT_EQ (service.getUnreadFlag(), c.unread);
+        EXPECT_EQ (cacheFile().getParentDirectory().getNumberOfChildFiles (juce::File::findFiles, "*"), 1)
+            << "no temporary file is left beside the cache";
+    }
+}
+
+TEST (PluginNotifications, ARecentCacheShowsAtOnceAndAStaleOneNever)
+{
+    struct Case { double hoursAgo; int shownAtOnce; };
+    const Case cases[] = { { 35.0, 1 }, { 37.0, 0 } };
+
+    LocalHttpServer server;
+    ScopedNotificationAddress address (server);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.hoursAgo);
+        CleanMakerFolder clean;
+        writeCache (notice ("1.3", "update"), c.hoursAgo);
+
+        // The cache is read before any reply: the server has not answered when the processor is made.
+        server.stallForever();
+        {
+            Tarnwell processor;
+            EXPECT_EQ (processor.notifications.getNumEntries(), c.shownAtOnce);
+            EXPECT_EQ (processor.notifications.getUnreadFlag(), c.shownAtOnce);
+        }
+
+        // The request fails: a stale notice is never shown, a recent one stays.
+        server.breakOffWith (notice ("1.4", "update"));
+        Tarnwell processor;
+        ASSERT_TRUE (finish (processor.notifications));
+        EXPECT_EQ (processor.notifications.getNumEntries(), c.shownAtOnce);
+
+        if (c.shownAtOnce > 0)
+        {
+            EXPECT_EQ (processor.notifications.getEntries()[0].title, "New Version Available: v.1.3");
+        }
+    }
+}
+
+TEST (PluginNotifications, SwitchedOffSendsNothingAndReadsNoCache)
+{
+    CleanMakerFolder clean;
+    LocalHttpServer server;
+    server.answerWith (notice ("1.2.0", "update"));
+    ScopedNotificationAddress address (server);
+    switchNotifications (false);
+    writeCache (notice ("1.3", "update"), 1.0);
+
+    {
+        Tarnwell processor;
+        EXPECT_FALSE (processor.notifications.isThreadRunning());
+        EXPECT_EQ (processor.notifications.getNumEntries(), 0);
+        EXPECT_EQ (processor.notifications.getUnreadFlag(), 0);
+    }
+
+    EXPECT_EQ (server.getRequestCount(), 0);
+    EXPECT_EQ (cacheBytes(), juce::String (notice ("1.3", "update")));
+
+    // Switched on again, the next processor asks.
+    switchNotifications (true);
+    Tarnwell processor;
+    ASSERT_TRUE (finish (processor.notifications));
+    EXPECT_EQ (server.getRequestCount(), 1);
+}
+
+TEST (PluginNotifications, AMissingCacheIsCreatedEmptyWithItsFolders)
+{
+    CleanMakerFolder clean;
+    PluginNotifications service ("tarnwell1");
+    service.checkForNotifications();
+    ASSERT_TRUE (finish (service));
+
+    EXPECT_TRUE (cacheFile().existsAsFile());
+    EXPECT_EQ (cacheFile().getSize(), 0);
+    EXPECT_EQ (service.getNumEntries(), 0);
+}
+
+TEST (PluginNotificationsThreads, AProcessorWhoseRequestHangsIsDeletedWellWithinTheTimeOut)
+{
+    CleanMakerFolder clean;
+    LocalHttpServer server;
+    server.stallForever();
+    ScopedNotificationAddress address (server);
+
+    auto processor = std::make_unique<Tarnwell>();
+    ASSERT_TRUE (server.waitForRequests (1, 10000));
+    ASSERT_TRUE (processor->notifications.isThreadRunning()) << "the request hangs";
+
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    processor.reset();
+    const auto took = juce::Time::getMillisecondCounterHiRes() - start;
+
+    // The stop cancels the request instead of waiting for the server or the time-out.
+    EXPECT_LT (took, PluginNotifications::requestTimeoutMs) << took << " ms";
+}
+
+TEST (PluginNotificationsThreads, TheWindowReadsTheListWhileTheThreadRebuildsIt)
+{
+    CleanMakerFolder clean;
+    LocalHttpServer server;
+    server.answerWith (notice ("1.5", "update"));
+    ScopedNotificationAddress address (server);
+    writeCache (notice ("1.4", "update"), 1.0);
+
+    PluginNotifications service ("tarnwell1");
+    service.checkForNotifications();
+
+    // Whatever moment the message thread looks, it sees one whole notice.
+    while (service.isThreadRunning())
+    {
+        const auto entries = service.getEntries();
+        ASSERT_LE (entries.size(), 1);
+
+        if (entries.size() == 1)
+        {
+            EXPECT_TRUE (entries[0].title == "New Version Available: v.1.4" || entries[0].title == "New Version Available: v.1.5");
+        }
+
+        EXPECT_EQ (service.getUnreadFlag(), 1);
+    }
+
+    ASSERT_EQ (service.getNumEntries(), 1);
+    EXPECT_EQ (service.getEntries()[0].title, "New Version Available: v.1.5");
+}
+
+TEST (PluginNotifications, TheMakersAddressIsAnHttpsAddressOnAReservedHost)
+{
+    PluginNotifications::setTestAddress ({});
+    const auto address = PluginNotifications ("tarnwell1").getRequestAddress();
+    PluginNotifications::setTestAddress (tarnwell::test::unreachableNotificationAddress);
+
+    // The .invalid top-level domain never resolves: the product sends nothing anywhere.
+    EXPECT_EQ (address, "https://notices.velmora.invalid/v1/tarnwell1.vln");
+    EXPECT_EQ (juce::URL (address).getDomain(), "notices.velmora.invalid");
+}
+
+TEST (PluginNotifications, VersionComparison)
+{
+    struct Case { const char* candidate; const char* current; bool newer; };
+    const Case cases[] = {
+        { "1.0.2", "1.0.1", true }, { "1.1", "1.0.1", true }, { "2", "1.0.1", true }, { "1.0.1.1", "1.0.1", true },
+        { "1.0.1", "1.0.1", false }, { "1.0.01", "1.0.1", false }, { "1.0", "1.0.1", false }, { "0.9.9", "1.0.1", false },
+        { "", "1.0.1", false }, { "beta", "1.0.1", false }, { "", "", false },
+        { "1.0.2beta", "1.0.1", true },       // a part is read up to its first non-digit
+        { " 1.0.2", "1.0.1", true },          // leading blanks are skipped
+        { "1.-1", "1.0", false }, { "1..2", "1.0.1", true },
+        { "1.99999999999999999999999", "1.2", true },   // a long run of digits does not overflow
+        { "1.0.1", "1.0.2", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (PluginNotifications::isNewerVersion (c.candidate, c.current), c.newer)
+            << '"' << c.candidate << "\" against \"" << c.current << '"';
+    }
+}

@@ -1,0 +1,314 @@
+#include "ui/notifications/PluginNotifications.h"
+
+#include "platform/FileStatus.h"
+#include "processor/state/XmlStore.h"
+#include "ui/notifications/TextCipher.h"
+
+#include <limits>
+
+namespace korvo
+{
+    namespace
+    {
+        // The maker's notification address up to the name, enciphered with this key. It is an
+        // address, not a secret: nothing that grants access travels with the request.
+        constexpr const char* addressKey = "Wn4cTa";
+        constexpr const char* enciphered = "5yaHL4zJWZnZ3X5fMdM8HAbDV12ARVQWubBV0OR2jwQ0kK3lgYREMS.sbbnZYXDimATra";
+
+        constexpr const char* requestExtension = ".vln";
+        constexpr int maximumRedirects = 5;
+
+        struct TestAddress
+        {
+            juce::SpinLock lock;
+            juce::String start;
+        };
+
+        TestAddress& testAddress()
+        {
+            static TestAddress address;
+            return address;
+        }
+
+        // The integer of a version part's leading digits (blanks and a sign may come first); a
+        // part without digits reads as 0. Saturates instead of overflowing on long digit runs.
+        juce::int64 leadingNumber (const juce::String& part)
+        {
+            auto p = part.getCharPointer();
+
+            while (p.isWhitespace())
+                ++p;
+
+            const auto negative = *p == '-';
+
+            if (*p == '-' || *p == '+')
+                ++p;
+
+            constexpr auto limit = std::numeric_limits<juce::int64>::max() / 10 - 10;
+            juce::int64 value = 0;
+
+            for (; p.isDigit(); ++p)
+                value = value < limit ? value * 10 + (*p - '0') : limit;
+
+            return negative ? -value : value;
+        }
+
+        juce::StringArray versionParts (const juce::String& version)
+        {
+            juce::StringArray parts;
+
+            if (version.isEmpty())
+                return parts;
+
+            // Every "." splits, so "1..2" has an empty middle part.
+            int start = 0;
+
+            for (int dot; (dot = version.indexOfChar (start, '.')) >= 0; start = dot + 1)
+                parts.add (version.substring (start, dot));
+
+            parts.add (version.substring (start));
+            return parts;
+        }
+
+        // The text with every line feed that does not follow a carriage return written as CR LF;
+        // pairs and lone carriage returns stay as they are.
+        juce::MemoryBlock withCrLfLineEnds (const juce::String& text)
+        {
+            juce::MemoryOutputStream out;
+            char previous = 0;
+
+            for (auto* c = text.toRawUTF8(); *c != 0; previous = *c++)
+            {
+                if (*c == '\n' && previous != '\r')
+                    out.writeByte ('\r');
+
+                out.writeByte (*c);
+            }
+
+            return out.getMemoryBlock();
+        }
+    }
+
+    PluginNotifications::PluginNotifications (juce::String nameToUse)
+        : juce::Thread ("VelmoraPN"), name (std::move (nameToUse))
+    {
+    }
+
+    PluginNotifications::~PluginNotifications()
+    {
+        // A host deleting the processor must not wait for a slow server: the open request is
+        // cancelled, which ends a transfer within about a second and a connection still being
+        // made within its time-out, and the wait is bounded.
+        signalThreadShouldExit();
+
+        {
+            const juce::ScopedLock scoped (requestLock);
+
+            if (request != nullptr)
+                request->cancel();
+        }
+
+        stopThread (stopTimeoutMs);
+    }
+
+    void PluginNotifications::checkForNotifications()
+    {
+        setEntries ({});
+
+        settings.loadGlobalSettings();
+        settings.loadProductSettings();
+
+        if (! settings.getGlobalBool ("VL-pn1", true))
+            return;
+
+        const auto cache = settings.getNotificationFile();
+        juce::int64 lastWriteMs = 0;
+
+        if (! FileStatus::getPlainFile (cache, lastWriteMs))
+        {
+            cache.create();
+        }
+        else
+        {
+            const auto ageHours = static_cast<double> (juce::Time::currentTimeMillis() - lastWriteMs) * 0.001 / 3600.0;
+
+            if (ageHours <= maximumCacheAgeHours)
+                parseNotificationFile();
+        }
+
+        startThread();
+    }
+
+    void PluginNotifications::run()
+    {
+        juce::MemoryBlock bytes;
+
+        if (! fetchReply (bytes) || threadShouldExit())
+            return;
+
+        // Any bytes make some text: UTF-8 when they are, else read as Windows-1252.
+        const auto reply = XmlStore::textFromBytes (bytes.getData(), bytes.getSize());
+
+        // The service's way of saying it has nothing for this product: the cache stays.
+        if (reply.contains ("error"))
+            return;
+
+        if (writeCache (reply) && ! threadShouldExit())
+            parseNotificationFile();
+    }
+
+    bool PluginNotifications::fetchReply (juce::MemoryBlock& reply)
+    {
+        // A POST with no parameters and no extra headers.
+        juce::WebInputStream stream (juce::URL (getRequestAddress()), true);
+        stream.withConnectionTimeout (requestTimeoutMs);
+        stream.withNumRedirectsToFollow (maximumRedirects);
+
+        {
+            const juce::ScopedLock scoped (requestLock);
+
+            if (threadShouldExit())
+                return false;
+
+            request = &stream;
+        }
+
+        const auto received = [&]
+        {
+            if (! stream.connect (nullptr) || stream.isError())
+                return false;
+
+            const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (replyDeadlineMs);
+            char buffer[1024];
+
+            // Small reads, so that the stop flag and the deadline are looked at often.
+            while (! stream.isExhausted())
+            {
+                if (threadShouldExit() || juce::Time::getMillisecondCounter() > deadline)
+                    return false;
+
+                const auto count = stream.read (buffer, static_cast<int> (sizeof (buffer)));
+
+                if (count < 0)
+                    return false;
+
+                reply.append (buffer, static_cast<size_t> (count));
+
+                if (reply.getSize() > static_cast<size_t> (maximumReplyBytes))
+                    return false;
+            }
+
+            // A connection that broke off, or a reply shorter than it announced, is no reply.
+            const auto announced = stream.getTotalLength();
+            return ! stream.isError() && (announced < 0 || announced == static_cast<juce::int64> (reply.getSize()));
+        }();
+
+        {
+            const juce::ScopedLock scoped (requestLock);
+            request = nullptr;
+        }
+
+        return received;
+    }
+
+    bool PluginNotifications::writeCache (const juce::String& reply)
+    {
+        const auto bytes = withCrLfLineEnds (reply);
+        return XmlStore::writeBytes (bytes.getData(), bytes.getSize(), settings.getNotificationFile(),
+                                     juce::TemporaryFile::useHiddenFile);
+    }
+
+    void PluginNotifications::parseNotificationFile()
+    {
+        juce::Array<NotificationRecord> found;
+        auto raiseUnread = false;
+
+        // The safe reader: no size, nesting or encoding of the file can do harm.
+        const auto document = XmlStore::parseFile (settings.getNotificationFile());
+
+        if (document != nullptr && document->getTagName() == documentTag)
+        {
+            const auto version = document->getStringAttribute (versionAttribute);
+            const auto kind = document->getStringAttribute (kindAttribute);
+
+            if (isNewerVersion (version, JucePlugin_VersionString))
+            {
+                found.add ({ "New Version Available: v." + version,
+                             "Log in to your account to download the new version.",
+                             accountPage,
+                             kind });
+
+                raiseUnread = kind.contains (updateMarker);
+            }
+        }
+
+        setEntries (std::move (found));
+
+        if (raiseUnread)
+            unread.store (1);
+    }
+
+    void PluginNotifications::setEntries (juce::Array<NotificationRecord> newEntries)
+    {
+        const juce::ScopedLock scoped (entriesLock);
+        entries.swapWith (newEntries);
+    }
+
+    juce::Array<NotificationRecord> PluginNotifications::getEntries() const
+    {
+        const juce::ScopedLock scoped (entriesLock);
+        return entries;
+    }
+
+    int PluginNotifications::getNumEntries() const
+    {
+        const juce::ScopedLock scoped (entriesLock);
+        return entries.size();
+    }
+
+    juce::String PluginNotifications::getRequestAddress() const
+    {
+        auto& test = testAddress();
+        juce::String start;
+
+        {
+            const juce::SpinLock::ScopedLockType scoped (test.lock);
+            start = test.start;
+        }
+
+        if (start.isEmpty())
+            start = TextCipher (addressKey).decipher (enciphered);
+
+        return start + name + requestExtension;
+    }
+
+    void PluginNotifications::setTestAddress (const juce::String& addressStart)
+    {
+        auto& test = testAddress();
+        const juce::SpinLock::ScopedLockType scoped (test.lock);
+        test.start = addressStart;
+    }
+
+    bool PluginNotifications::isNewerVersion (const juce::String& candidate, const juce::String& current)
+    {
+        auto candidateParts = versionParts (candidate);
+        auto currentParts = versionParts (current);
+
+        while (candidateParts.size() < currentParts.size())
+            candidateParts.add ("0");
+
+        while (currentParts.size() < candidateParts.size())
+            currentParts.add ("0");
+
+        for (int i = 0; i < candidateParts.size(); ++i)
+        {
+            const auto a = leadingNumber (candidateParts[i]);
+            const auto b = leadingNumber (currentParts[i]);
+
+            if (a != b)
+                return a > b;
+        }
+
+        return false;
+    }
+}
