@@ -117,7 +117,7 @@ TEST (AudioThreadDiscipline, ProcessingNeitherAllocatesNorLocksWhileParametersMo
 
 TEST (AudioThreadDiscipline, AnOversamplingChangeNeitherAllocatesNorLocks)
 {
-    if (! TARNWELL_WATCH_AUDIO_THREAD)
+    if (! AudioThreadWatch::active)
         GTEST_SKIP() << "a sanitizer owns the allocator in this build";
 
     harness::Host host (2, 2, 48000.0, 512);
@@ -139,15 +139,15 @@ TEST (AudioThreadDiscipline, AnOversamplingChangeNeitherAllocatesNorLocks)
         for (int ch = 0; ch < 2; ++ch)
             buffer.copyFrom (ch, 0, source.data(), 512);
 
-        const int allocationsBefore = allocations, locksBefore = locks;
+        const int allocationsBefore = AudioThreadWatch::allocations(), locksBefore = AudioThreadWatch::locks();
         {
-            AudioThreadScope scope;
+            const AudioThreadWatch::Scope scope;
             processor.oversampling->setValue ((float) choice / 4.0f);
             processor.processBlock (buffer, midi);
         }
 
-        EXPECT_EQ (allocations - allocationsBefore, 0);
-        EXPECT_EQ (locks - locksBefore, 0);
+        EXPECT_EQ (AudioThreadWatch::allocations() - allocationsBefore, 0);
+        EXPECT_EQ (AudioThreadWatch::locks() - locksBefore, 0);
         EXPECT_EQ (processor.oversamplingIndex, choice);
         EXPECT_EQ (processor.engine.getSampleRate(), 48000.0 * (1 << choice));
     }
