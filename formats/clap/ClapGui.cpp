@@ -290,8 +290,12 @@ juce::Rectangle<int> ClapGui::fit (juce::Rectangle<int> wanted) const
     auto* constrainer = editor->getConstrainer();
 
     // The editor's own size is always one it takes, whatever rounding made it.
-    if (! editor->isResizable() || constrainer == nullptr || wanted == current)
+    if (! editor->isResizable() || wanted == current)
         return current;
+
+    // A resizable editor without limits takes any size.
+    if (constrainer == nullptr)
+        return { std::max (1, wanted.getWidth()), std::max (1, wanted.getHeight()) };
 
     const auto minW = constrainer->getMinimumWidth(), maxW = constrainer->getMaximumWidth();
     const auto minH = constrainer->getMinimumHeight(), maxH = constrainer->getMaximumHeight();
@@ -348,8 +352,14 @@ bool ClapGui::getResizeHints (clap_gui_resize_hints_t& hints) const
     hints = {};
     auto* constrainer = editor->getConstrainer();
 
-    if (! editor->isResizable() || constrainer == nullptr)
+    if (! editor->isResizable())
         return true;
+
+    if (constrainer == nullptr)
+    {
+        hints.can_resize_horizontally = hints.can_resize_vertically = true;
+        return true;
+    }
 
     hints.can_resize_horizontally = constrainer->getMinimumWidth() != constrainer->getMaximumWidth();
     hints.can_resize_vertically = constrainer->getMinimumHeight() != constrainer->getMaximumHeight();

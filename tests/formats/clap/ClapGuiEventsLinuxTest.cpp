@@ -19,7 +19,7 @@ namespace
 {
 ClapProduct inProcess()
 {
-    auto product = tarnwell::clap::standInClapProduct (true);
+    auto product = tarnwell::clap::standInClapProduct (tarnwell::clap::StandInEditor::Shape::fixedAspect);
     product.runsMessageThread = false;
     return product;
 }

@@ -23,18 +23,19 @@ constexpr const char* systemApi = CLAP_WINDOW_API_X11;
 #endif
 
 using Size = std::pair<uint32_t, uint32_t>;
+using Shape = StandInEditor::Shape;
 
 /** The stand-in product, sharing this program's JUCE message thread. */
-ClapProduct inProcess (bool withEditor)
+ClapProduct inProcess (std::optional<Shape> editorShape)
 {
-    auto product = tarnwell::clap::standInClapProduct (withEditor);
+    auto product = tarnwell::clap::standInClapProduct (editorShape);
     product.runsMessageThread = false;
     return product;
 }
 
 struct InProcessGui
 {
-    explicit InProcessGui (bool withEditor = true) : product (inProcess (withEditor)) {}
+    explicit InProcessGui (std::optional<Shape> editorShape = Shape::fixedAspect) : product (inProcess (editorShape)) {}
 
     bool create() { return gui->create (plugin, systemApi, false); }
 
@@ -71,7 +72,7 @@ TEST (ClapGui, IsOfferedExactlyWhenTheProcessorHasAnEditor)
     for (const bool withEditor : { false, true })
     {
         SCOPED_TRACE (withEditor ? "with an editor" : "without one");
-        InProcessGui stand (withEditor);
+        InProcessGui stand (withEditor ? std::optional<Shape> (Shape::fixedAspect) : std::nullopt);
         ASSERT_NE (stand.plugin, nullptr);
         EXPECT_EQ (stand.gui != nullptr, withEditor);
         EXPECT_EQ (stand.clap.extension<void> (CLAP_EXT_TIMER_SUPPORT) != nullptr, withEditor && servedByTheHostsLoop);
@@ -95,7 +96,9 @@ TEST (ClapGui, EmbedsInTheSystemsOwnWindowApiOnly)
         EXPECT_EQ (stand.gui->is_api_supported (stand.plugin, c.api, c.floating), c.supported);
 
         if (! c.supported)
+        {
             EXPECT_FALSE (stand.gui->create (stand.plugin, c.api, c.floating));
+        }
     }
 
     const char* preferred = nullptr;
@@ -152,6 +155,40 @@ TEST (ClapGui, GivesAndTakesTheSizesItsEditorAllows)
 
     EXPECT_EQ (stand.clap.requests.resize.load(), 0) << "a size the host gave goes back to no host";
     EXPECT_TRUE (stand.clap.threadViolations().empty());
+}
+
+TEST (ClapGui, FollowsWhatEveryShapeOfEditorAllows)
+{
+    // An editor fixed at its size takes no other; one without limits takes any.
+    struct Case
+    {
+        const char* name;
+        Shape shape;
+        bool resizable;
+        Size asked, taken;
+    };
+
+    for (const auto& c : { Case { "fixed size", Shape::fixedSize, false, { 500, 400 }, { 360, 132 } },
+                           Case { "any size", Shape::anySize, true, { 500, 400 }, { 500, 400 } },
+                           Case { "any size, nothing asked", Shape::anySize, true, { 0, 0 }, { 1, 1 } } })
+    {
+        SCOPED_TRACE (c.name);
+        InProcessGui stand (c.shape);
+        ASSERT_TRUE (stand.create());
+        EXPECT_EQ (stand.size(), Size (StandInEditor::initialWidth, StandInEditor::initialHeight));
+        EXPECT_EQ (stand.gui->can_resize (stand.plugin), c.resizable);
+
+        clap_gui_resize_hints_t hints {};
+        ASSERT_TRUE (stand.gui->get_resize_hints (stand.plugin, &hints));
+        EXPECT_EQ (hints.can_resize_horizontally, c.resizable);
+        EXPECT_EQ (hints.can_resize_vertically, c.resizable);
+        EXPECT_FALSE (hints.preserve_aspect_ratio);
+
+        EXPECT_EQ (stand.adjusted (c.asked), c.resizable ? std::optional<Size> (c.taken) : std::nullopt);
+        EXPECT_EQ (stand.gui->set_size (stand.plugin, c.asked.first, c.asked.second), c.asked == c.taken);
+        EXPECT_EQ (stand.size(), c.taken);
+        EXPECT_EQ (editorSize (*stand.editor()), c.taken);
+    }
 }
 
 TEST (ClapGui, AsksTheHostToFollowTheEditorsOwnResizes)

@@ -149,7 +149,7 @@ TEST (ClapPlugin, ARestoredStateIsNotSentAsChanges)
 
 TEST (ClapPlugin, TellsTheHostOnItsMainThreadOfStateChangesThatAreNoParameter)
 {
-    auto product = tarnwell::clap::standInClapProduct (false);
+    auto product = tarnwell::clap::standInClapProduct (std::nullopt);
     product.runsMessageThread = false;
     ClapHostedPlugin clap { [&product] (const clap_host_t* host) { return ClapPlugin::create (product, host); } };
     ASSERT_NE (clap.plugin(), nullptr);

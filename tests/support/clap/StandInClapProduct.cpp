@@ -13,15 +13,21 @@ namespace
         CLAP_VERSION_INIT, "com.Velmora.StandIn", "Stand-in", "Velmora", "", "", "", "1.0.0", "", features
     };
 
-    juce::AudioProcessor* withEditor() { return new StandInProcessor (true); }
-    juce::AudioProcessor* withoutEditor() { return new StandInProcessor (false); }
+    using Shape = StandInEditor::Shape;
+
+    juce::AudioProcessor* withoutEditor() { return new StandInProcessor (std::nullopt); }
+    juce::AudioProcessor* withFixedAspect() { return new StandInProcessor (Shape::fixedAspect); }
+    juce::AudioProcessor* withFixedSize() { return new StandInProcessor (Shape::fixedSize); }
+    juce::AudioProcessor* withAnySize() { return new StandInProcessor (Shape::anySize); }
 }
 
-const ClapProduct& standInClapProduct (bool editor)
+const ClapProduct& standInClapProduct (std::optional<StandInEditor::Shape> editorShape)
 {
     static const ClapProduct products[] { { &descriptor, withoutEditor, nullptr, true },
-                                          { &descriptor, withEditor, nullptr, true } };
-    return products[editor ? 1 : 0];
+                                          { &descriptor, withFixedAspect, nullptr, true },
+                                          { &descriptor, withFixedSize, nullptr, true },
+                                          { &descriptor, withAnySize, nullptr, true } };
+    return products[editorShape.has_value() ? 1 + (int) *editorShape : 0];
 }
 
 } // namespace tarnwell::clap

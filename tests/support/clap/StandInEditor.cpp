@@ -6,11 +6,20 @@ namespace tarnwell::clap
 const std::array<juce::Colour, 4> StandInEditor::quadrants { juce::Colour (0xffc83c3c), juce::Colour (0xff3caa50),
                                                              juce::Colour (0xff3c5ac8), juce::Colour (0xffdcb432) };
 
-StandInEditor::StandInEditor (juce::AudioProcessor& processor) : juce::AudioProcessorEditor (processor)
+StandInEditor::StandInEditor (juce::AudioProcessor& processor, Shape shape) : juce::AudioProcessorEditor (processor)
 {
-    setResizable (true, true);
-    setResizeLimits (minimumWidth, minimumHeight, maximumWidth, maximumHeight);
-    getConstrainer()->setFixedAspectRatio ((double) aspectWidth / (double) aspectHeight);
+    if (shape == Shape::fixedAspect)
+    {
+        setResizable (true, true);
+        setResizeLimits (minimumWidth, minimumHeight, maximumWidth, maximumHeight);
+        getConstrainer()->setFixedAspectRatio ((double) aspectWidth / (double) aspectHeight);
+    }
+    else if (shape == Shape::anySize)
+    {
+        setResizable (true, false);
+        setConstrainer (nullptr);
+    }
+
     setSize (initialWidth, initialHeight);
     setOpaque (true);
 }

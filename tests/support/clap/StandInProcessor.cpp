@@ -1,14 +1,12 @@
 #include "support/clap/StandInProcessor.h"
 
-#include "support/clap/StandInEditor.h"
-
 namespace tarnwell::clap
 {
 
-StandInProcessor::StandInProcessor (bool withEditor)
+StandInProcessor::StandInProcessor (std::optional<StandInEditor::Shape> shape)
     : juce::AudioProcessor (BusesProperties().withInput ("Input", juce::AudioChannelSet::stereo())
                                              .withOutput ("Output", juce::AudioChannelSet::stereo())),
-      editor (withEditor)
+      editorShape (shape)
 {
     auto parameter = std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "Gain", 1 }, "Gain",
                                                                    juce::NormalisableRange<float> (0.0f, 1.0f), 0.5f);
@@ -28,7 +26,7 @@ void StandInProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
 
 juce::AudioProcessorEditor* StandInProcessor::createEditor()
 {
-    return editor ? new StandInEditor (*this) : nullptr;
+    return editorShape.has_value() ? new StandInEditor (*this, *editorShape) : nullptr;
 }
 
 void StandInProcessor::getStateInformation (juce::MemoryBlock& destination)

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "support/clap/StandInEditor.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
+
+#include <optional>
 
 namespace tarnwell::clap
 {
@@ -10,7 +14,7 @@ namespace tarnwell::clap
 class StandInProcessor final : public juce::AudioProcessor
 {
 public:
-    explicit StandInProcessor (bool withEditor);
+    explicit StandInProcessor (std::optional<StandInEditor::Shape> editorShape);
 
     /** A change of its state that is no parameter, as a preset path or a lock list would be;
         a restored state makes one too. */
@@ -21,7 +25,7 @@ public:
     void releaseResources() override {}
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override;
 
-    bool hasEditor() const override { return editor; }
+    bool hasEditor() const override { return editorShape.has_value(); }
     juce::AudioProcessorEditor* createEditor() override;
 
     double getTailLengthSeconds() const override { return 0.0; }
@@ -38,7 +42,7 @@ public:
     void setStateInformation (const void* data, int size) override;
 
 private:
-    const bool editor;
+    const std::optional<StandInEditor::Shape> editorShape;
     juce::AudioParameterFloat* gain = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE (StandInProcessor)

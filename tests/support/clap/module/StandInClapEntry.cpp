@@ -25,7 +25,7 @@ namespace
 
     const void* CLAP_ABI factoryFor (const char* factoryId)
     {
-        return ClapFactory::find (tarnwell::clap::standInClapProduct (true), factoryId);
+        return ClapFactory::find (tarnwell::clap::standInClapProduct (tarnwell::clap::StandInEditor::Shape::fixedAspect), factoryId);
     }
 }
 
