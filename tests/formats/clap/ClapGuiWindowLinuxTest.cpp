@@ -308,3 +308,105 @@ TEST (ClapGuiWindow, TheEditorsCornerResizesTheHostsWindowInARealWindow)
     EXPECT_EQ (playing.failures.load(), 0);
     EXPECT_TRUE (clap.threadViolations().empty());
 }
+
+TEST (ClapGuiWindow, OutlivesTheHostsWindowAndOpensAgainInARealWindow)
+{
+    if (! realinput::available())
+        GTEST_SKIP() << "needs an X display with the test extension";
+
+    PlayingModule playing (modules[0]);
+    ASSERT_NE (playing.gui, nullptr);
+    auto& clap = *playing.clap;
+    const auto* gui = playing.gui;
+    const auto* plugin = playing.plugin();
+    const Size opening { StandInEditor::initialWidth, StandInEditor::initialHeight };
+
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE (round);
+        ASSERT_TRUE (gui->create (plugin, CLAP_WINDOW_API_X11, false));
+
+        {
+            ClapParentWindow parent ((int) opening.first, (int) opening.second, "Tarnwell test host");
+            ASSERT_TRUE (parent.isOpen());
+            const auto handle = parent.handle();
+            ASSERT_TRUE (gui->set_parent (plugin, &handle));
+            ASSERT_TRUE (gui->show (plugin));
+            ASSERT_TRUE (clap.runUntil ([&] { return showsAt (parent, opening) && drawsInto (parent, opening, true); }, patienceMs));
+        }
+
+        // Some hosts close their window, and the editor's inside it, before they destroy the gui.
+        const auto drawnBefore = playing.blocks.load();
+        EXPECT_TRUE (clap.runUntil ([&] { return playing.blocks.load() > drawnBefore + 5; }, patienceMs));
+        EXPECT_TRUE (gui->set_size (plugin, 540, 198));
+        gui->destroy (plugin);
+    }
+
+    // A window of its own again, drawn as before.
+    ASSERT_TRUE (gui->create (plugin, CLAP_WINDOW_API_X11, false));
+    ClapParentWindow parent ((int) opening.first, (int) opening.second, "Tarnwell test host");
+    const auto handle = parent.handle();
+    ASSERT_TRUE (gui->set_parent (plugin, &handle));
+    ASSERT_TRUE (gui->show (plugin));
+    EXPECT_TRUE (clap.runUntil ([&] { return showsAt (parent, opening) && drawsInto (parent, opening, true); }, patienceMs));
+    gui->destroy (plugin);
+    EXPECT_EQ (playing.failures.load(), 0);
+    EXPECT_TRUE (clap.threadViolations().empty());
+}
+
+TEST (ClapGuiWindow, TwoEditorsOfOneModuleOpenAndCloseInEitherOrderInARealWindow)
+{
+    if (! realinput::available())
+        GTEST_SKIP() << "needs an X display with the test extension";
+
+    // Two instances of one loaded module, as a host with two of its windows open.
+    ClapLibrary library (TARNWELL_CLAP_STANDIN_PATH);
+    ASSERT_NE (library.factory(), nullptr);
+    const Size opening { StandInEditor::initialWidth, StandInEditor::initialHeight };
+
+    for (const bool firstClosesFirst : { true, false })
+    {
+        SCOPED_TRACE (firstClosesFirst ? "the first closes first" : "the second closes first");
+        ClapHostedPlugin first (*library.factory(), "com.Velmora.StandIn"), second (*library.factory(), "com.Velmora.StandIn");
+        ClapHostedPlugin* both[] { &first, &second };
+        std::vector<std::unique_ptr<ClapParentWindow>> parents;
+
+        for (auto* clap : both)
+        {
+            const auto* gui = clap->extension<clap_plugin_gui_t> (CLAP_EXT_GUI);
+            ASSERT_NE (gui, nullptr);
+            ASSERT_TRUE (gui->create (clap->plugin(), CLAP_WINDOW_API_X11, false));
+            // Apart on the screen, so that each one's picture is its own.
+            const juce::Point<int> topLeft { 40, 40 + 300 * (int) parents.size() };
+            parents.push_back (std::make_unique<ClapParentWindow> ((int) opening.first, (int) opening.second, "Tarnwell test host", topLeft));
+            const auto handle = parents.back()->handle();
+            ASSERT_TRUE (gui->set_parent (clap->plugin(), &handle));
+            ASSERT_TRUE (gui->show (clap->plugin()));
+        }
+
+        // One host loop at a time serves both editors: JUCE's events are the module's, not an instance's.
+        for (size_t i = 0; i < 2; ++i)
+            EXPECT_TRUE (first.runUntil ([&] { return showsAt (*parents[i], opening) && drawsInto (*parents[i], opening, true); }, patienceMs));
+
+        auto& closing = firstClosesFirst ? first : second;
+        auto& staying = firstClosesFirst ? second : first;
+        auto& stayingParent = *parents[firstClosesFirst ? 1 : 0];
+        closing.extension<clap_plugin_gui_t> (CLAP_EXT_GUI)->destroy (closing.plugin());
+        parents[firstClosesFirst ? 0 : 1].reset();
+
+        // The editor that stays still draws what the host asks of it.
+        const auto* gui = staying.extension<clap_plugin_gui_t> (CLAP_EXT_GUI);
+        const Size larger { 540, 198 };
+        ASSERT_TRUE (stayingParent.resize ((int) larger.first, (int) larger.second));
+        EXPECT_TRUE (gui->set_size (staying.plugin(), larger.first, larger.second));
+        EXPECT_TRUE (staying.runUntil ([&] { return showsAt (stayingParent, larger) && drawsInto (stayingParent, larger, true); }, patienceMs));
+        gui->destroy (staying.plugin());
+
+        for (auto* clap : both)
+        {
+            EXPECT_TRUE (clap->loop.fds().empty());
+            EXPECT_TRUE (clap->loop.timers().empty());
+            EXPECT_TRUE (clap->threadViolations().empty());
+        }
+    }
+}

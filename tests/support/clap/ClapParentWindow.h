@@ -20,7 +20,8 @@ public:
     /** The colour the window shows where nothing is drawn into it. */
     static const juce::Colour background;
 
-    ClapParentWindow (int width, int height, const char* title);
+    /** A window of this size whose top left corner is at the given place on the screen. */
+    ClapParentWindow (int width, int height, const char* title, juce::Point<int> topLeft = { 40, 40 });
     ~ClapParentWindow();
 
     /** False without a display, or when the window did not come up. */

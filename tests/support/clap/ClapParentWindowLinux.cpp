@@ -38,22 +38,27 @@ namespace
 
 const juce::Colour ClapParentWindow::background { 0xff505a64 };
 
-ClapParentWindow::ClapParentWindow (int width, int height, const char* title)
+ClapParentWindow::ClapParentWindow (int width, int height, const char* title, juce::Point<int> topLeft)
 {
     if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty() || (display = XOpenDisplay (nullptr)) == nullptr)
         return;
 
+    // As hosts' toolkits do, the process goes on after an X error: a plug-in may still ask about
+    // a window the host has already closed. Xlib's own handler would end the process.
+    static const auto hostHandler = XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
+    juce::ignoreUnused (hostHandler);
+
     const auto screen = DefaultScreen (display);
     const auto colour = (unsigned long) (background.getARGB() & 0xffffff);
-    window = XCreateSimpleWindow (display, RootWindow (display, screen), 40, 40, (unsigned int) width, (unsigned int) height,
+    window = XCreateSimpleWindow (display, RootWindow (display, screen), topLeft.x, topLeft.y, (unsigned int) width, (unsigned int) height,
                                   0, BlackPixel (display, screen), colour);
     XStoreName (display, window, title);
 
     // Placed where the test asks, so that the whole window stays on the screen.
     XSizeHints hints {};
     hints.flags = USPosition | PPosition;
-    hints.x = 40;
-    hints.y = 40;
+    hints.x = topLeft.x;
+    hints.y = topLeft.y;
     XSetWMNormalHints (display, window, &hints);
 
     XMapWindow (display, window);
