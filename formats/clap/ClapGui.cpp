@@ -252,6 +252,7 @@ void ClapGui::destroy()
     frame.reset();
     processor.editorBeingDeleted (editor.get());
     editor.reset();
+    sendWindowRequests();
     platform.reset();
 }
 
@@ -389,6 +390,7 @@ bool ClapGui::setSize (uint32_t width, uint32_t height)
 
     const auto size = fit (toLogical (width, height));
     frame->follow (size);
+    sendWindowRequests();
 
     uint32_t givenWidth = 0, givenHeight = 0;
     toPixels (size, givenWidth, givenHeight);
@@ -424,6 +426,7 @@ bool ClapGui::setParent (const clap_window_t& window)
 
     frame->addToDesktop (0, parent);
     frame->setVisible (true);
+    sendWindowRequests();
     return frame->isOnDesktop();
 }
 
@@ -433,6 +436,7 @@ bool ClapGui::show()
         return false;
 
     frame->setVisible (true);
+    sendWindowRequests();
     return true;
 }
 
@@ -442,5 +446,6 @@ bool ClapGui::hide()
         return false;
 
     frame->setVisible (false);
+    sendWindowRequests();
     return true;
 }

@@ -70,6 +70,9 @@ private:
     static const char* windowApi() noexcept;
     static bool usesHostTimersAndFds() noexcept;
     static void* nativeParent (const clap_window_t& window) noexcept;
+    /** Sends the window system what JUCE asked of it: JUCE leaves that to its own event loop,
+        which the host's loop replaces. */
+    static void sendWindowRequests() noexcept;
     bool startEvents();
 
     juce::Rectangle<int> fit (juce::Rectangle<int> wanted) const;

@@ -82,12 +82,16 @@ struct ClapGui::Platform final : private juce::LinuxEventLoopInternal::Listener,
         for (int round = 0; round < roundsPerTick && juce::dispatchNextMessageOnSystemQueue (true); ++round)
         {
         }
+
+        sendWindowRequests();
     }
 
     void dispatch (int fd)
     {
         if (std::binary_search (watched.begin(), watched.end(), fd))
             juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (fd);
+
+        sendWindowRequests();
     }
 
     const clap_host_t& host;
@@ -167,6 +171,20 @@ bool ClapGui::usesHostTimersAndFds() noexcept
 void* ClapGui::nativeParent (const clap_window_t& window) noexcept
 {
     return reinterpret_cast<void*> (static_cast<uintptr_t> (window.x11));
+}
+
+void ClapGui::sendWindowRequests() noexcept
+{
+    // Xlib holds requests until its buffer fills or someone reads the connection; an unmapped
+    // window would otherwise stay on the screen until the next event arrives.
+    if (auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating())
+    {
+        if (auto* display = windowSystem->getDisplay())
+        {
+            const juce::XWindowSystemUtilities::ScopedXLock lock;
+            juce::X11Symbols::getInstance()->xFlush (display);
+        }
+    }
 }
 
 bool ClapGui::startEvents()

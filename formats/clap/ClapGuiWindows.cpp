@@ -34,6 +34,9 @@ void* ClapGui::nativeParent (const clap_window_t& window) noexcept
     return window.win32;
 }
 
+// Win32 calls act at once.
+void ClapGui::sendWindowRequests() noexcept {}
+
 bool ClapGui::startEvents()
 {
     platform.reset (new Platform());

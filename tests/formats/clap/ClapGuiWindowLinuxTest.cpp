@@ -112,6 +112,24 @@ struct PlayingModule
     std::atomic<int> blocks { 0 }, failures { 0 };
 };
 
+/** Waits for the X server alone, without a turn of the host's loop: what a host asks of the
+    editor reaches the screen from the call itself. */
+template <typename Condition>
+bool settlesWithoutTheLoop (Condition&& condition)
+{
+    const auto end = juce::Time::getMillisecondCounterHiRes() + patienceMs;
+
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounterHiRes() > end)
+            return false;
+
+        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+    }
+
+    return true;
+}
+
 /** The one window the editor put into the host's, at the top left, when it is there. */
 std::optional<ClapParentWindow::Child> embedded (const ClapParentWindow& parent)
 {
@@ -211,17 +229,17 @@ TEST (ClapGuiWindow, EmbedsResizesAndClosesSeveralTimesWhileProcessingInARealWin
                 EXPECT_TRUE (gui->set_size (plugin, wanted.first, wanted.second));
                 EXPECT_EQ (playing.size(), wanted);
 
-                EXPECT_TRUE (clap.runUntil ([&] { return showsAt (parent, wanted); }, patienceMs));
+                EXPECT_TRUE (settlesWithoutTheLoop ([&] { return showsAt (parent, wanted); }));
                 EXPECT_TRUE (clap.runUntil ([&] { return drawsInto (parent, wanted, module.isStandIn); }, patienceMs));
             }
 
             ASSERT_TRUE (gui->hide (plugin));
-            EXPECT_TRUE (clap.runUntil ([&] { auto child = embedded (parent); return child.has_value() && ! child->mapped; }, patienceMs));
+            EXPECT_TRUE (settlesWithoutTheLoop ([&] { auto child = embedded (parent); return child.has_value() && ! child->mapped; }));
             ASSERT_TRUE (gui->show (plugin));
-            EXPECT_TRUE (clap.runUntil ([&] { auto child = embedded (parent); return child.has_value() && child->mapped; }, patienceMs));
+            EXPECT_TRUE (settlesWithoutTheLoop ([&] { auto child = embedded (parent); return child.has_value() && child->mapped; }));
 
             gui->destroy (plugin);
-            EXPECT_TRUE (clap.runUntil ([&] { return parent.children().empty(); }, patienceMs)) << "the editor's window goes with it";
+            EXPECT_TRUE (settlesWithoutTheLoop ([&] { return parent.children().empty(); })) << "the editor's window goes with it";
             EXPECT_TRUE (clap.loop.fds().empty());
             EXPECT_TRUE (clap.loop.timers().empty());
         }

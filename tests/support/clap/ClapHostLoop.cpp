@@ -2,8 +2,6 @@
 
 #include <juce_core/juce_core.h>
 
-#include <poll.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -15,17 +13,6 @@ namespace
     double now()
     {
         return juce::Time::getMillisecondCounterHiRes();
-    }
-
-    short eventsFor (clap_posix_fd_flags_t flags)
-    {
-        return (short) (((flags & CLAP_POSIX_FD_READ) != 0 ? (int) POLLIN : 0) | ((flags & CLAP_POSIX_FD_WRITE) != 0 ? (int) POLLOUT : 0));
-    }
-
-    clap_posix_fd_flags_t flagsFor (short revents)
-    {
-        return ((revents & POLLIN) != 0 ? (clap_posix_fd_flags_t) CLAP_POSIX_FD_READ : 0u) | ((revents & POLLOUT) != 0 ? (clap_posix_fd_flags_t) CLAP_POSIX_FD_WRITE : 0u)
-             | ((revents & (POLLERR | POLLHUP | POLLNVAL)) != 0 ? (clap_posix_fd_flags_t) CLAP_POSIX_FD_ERROR : 0u);
     }
 }
 
@@ -82,23 +69,18 @@ void ClapHostLoop::runOnce (const clap_plugin_t& plugin, int maxWaitMs)
     for (auto& timer : timerList)
         wait = std::min (wait, timer.second.due - start);
 
-    std::vector<pollfd> descriptors;
-
-    for (auto& [fd, flags] : watched)
-        descriptors.push_back ({ fd, eventsFor (flags), 0 });
-
-    ::poll (descriptors.data(), descriptors.size(), std::max (0, (int) std::ceil (wait)));
+    const auto ready = waitForDescriptors (std::max (0, (int) std::ceil (wait)));
 
     // A callback may register or drop descriptors and timers: each is checked before its call.
     const auto* fdSupport = static_cast<const clap_plugin_posix_fd_support_t*> (plugin.get_extension (&plugin, CLAP_EXT_POSIX_FD_SUPPORT));
 
-    for (auto& descriptor : descriptors)
+    for (auto& [fd, flags] : ready)
     {
-        if (descriptor.revents == 0 || watched.count (descriptor.fd) == 0 || fdSupport == nullptr)
+        if (watched.count (fd) == 0 || fdSupport == nullptr)
             continue;
 
         ++fdCalls;
-        fdSupport->on_fd (&plugin, descriptor.fd, flagsFor (descriptor.revents));
+        fdSupport->on_fd (&plugin, fd, flags);
     }
 
     const auto* timerSupport = static_cast<const clap_plugin_timer_support_t*> (plugin.get_extension (&plugin, CLAP_EXT_TIMER_SUPPORT));

@@ -36,6 +36,10 @@ public:
     int fdCalls = 0, timerCalls = 0;
 
 private:
+    /** Waits up to maxWaitMs for any watched descriptor to be ready, as the system allows, and
+        gives those that are with what happened (ClapHostLoopLinux.cpp, ClapHostLoopWindows.cpp). */
+    std::vector<std::pair<int, clap_posix_fd_flags_t>> waitForDescriptors (int maxWaitMs) const;
+
     struct Timer
     {
         uint32_t periodMs;
