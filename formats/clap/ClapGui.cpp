@@ -303,8 +303,12 @@ juce::Rectangle<int> ClapGui::fit (juce::Rectangle<int> wanted) const
     auto width = juce::jlimit (std::max (1, minW), std::max (1, maxW), wanted.getWidth());
     auto height = juce::jlimit (std::max (1, minH), std::max (1, maxH), wanted.getHeight());
 
-    // Inside the size given: the side that is too long for the aspect ratio gives way.
-    if (const auto aspect = constrainer->getFixedAspectRatio(); aspect > 0.0)
+    // Inside the size given: the side that is too long for the aspect ratio gives way. A size
+    // that either side rounds to is on the ratio already, so that what this gives, it takes.
+    const auto aspect = constrainer->getFixedAspectRatio();
+    const auto onTheRatio = [&] { return juce::roundToInt (width / aspect) == height || juce::roundToInt (height * aspect) == width; };
+
+    if (aspect > 0.0 && ! onTheRatio())
     {
         if ((double) width / (double) height > aspect)
         {

@@ -136,11 +136,16 @@ TEST (ClapGui, GivesAndTakesTheSizesItsEditorAllows)
                            Case { { 600, 100 }, { 273, 100 } }, Case { { 300, 250 }, { 300, 110 } },
                            Case { { 100, 10 }, { 180, 66 } },   Case { { 200, 60 }, { 180, 66 } },
                            Case { { 0, 0 }, { 180, 66 } },      Case { { 5000, 5000 }, { 720, 264 } },
-                           Case { { 4000000000u, 4000000000u }, { 720, 264 } } })
+                           Case { { 4000000000u, 4000000000u }, { 720, 264 } }, Case { { 274, 500 }, { 274, 100 } } })
     {
         SCOPED_TRACE (testing::Message() << c.asked.first << " x " << c.asked.second);
+        const auto before = stand.size();
         EXPECT_EQ (stand.adjusted (c.asked), c.taken);
-        EXPECT_EQ (stand.size(), Size (StandInEditor::initialWidth, StandInEditor::initialHeight)) << "adjusting changes nothing";
+        EXPECT_EQ (stand.size(), before) << "adjusting changes nothing";
+
+        // What it gives, it takes as it is.
+        EXPECT_TRUE (stand.gui->set_size (stand.plugin, c.taken.first, c.taken.second));
+        EXPECT_EQ (stand.size(), c.taken);
     }
 
     // A size it can take is taken as it is; any other becomes the closest one, and the host hears

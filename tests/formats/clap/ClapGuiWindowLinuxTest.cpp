@@ -168,6 +168,17 @@ bool drawsInto (const ClapParentWindow& parent, Size size, bool isStandIn)
 
     return true;
 }
+const Size standInOpening { StandInEditor::initialWidth, StandInEditor::initialHeight };
+
+/** Hands the host's window to the stand-in's editor and shows it; true once the screen shows it
+    there at its opening size. */
+bool embedStandIn (ClapHostedPlugin& clap, const ClapParentWindow& parent)
+{
+    const auto* gui = clap.extension<clap_plugin_gui_t> (CLAP_EXT_GUI);
+    const auto handle = parent.handle();
+    return parent.isOpen() && gui->set_parent (clap.plugin(), &handle) && gui->show (clap.plugin())
+        && clap.runUntil ([&] { return showsAt (parent, standInOpening) && drawsInto (parent, standInOpening, true); }, patienceMs);
+}
 } // namespace
 
 TEST (ClapGuiWindow, EmbedsResizesAndClosesSeveralTimesWhileProcessingInARealWindow)
@@ -265,9 +276,8 @@ TEST (ClapGuiWindow, TheEditorsCornerResizesTheHostsWindowInARealWindow)
     const auto* plugin = playing.plugin();
     ASSERT_TRUE (gui->create (plugin, CLAP_WINDOW_API_X11, false));
 
-    const Size opening { StandInEditor::initialWidth, StandInEditor::initialHeight };
+    const auto opening = standInOpening;
     ClapParentWindow parent ((int) opening.first, (int) opening.second, "Tarnwell test host");
-    ASSERT_TRUE (parent.isOpen());
 
     // The host follows every size the editor asks for.
     std::vector<Size> asked;
@@ -277,10 +287,7 @@ TEST (ClapGuiWindow, TheEditorsCornerResizesTheHostsWindowInARealWindow)
         return parent.resize ((int) width, (int) height);
     };
 
-    const auto handle = parent.handle();
-    ASSERT_TRUE (gui->set_parent (plugin, &handle));
-    ASSERT_TRUE (gui->show (plugin));
-    ASSERT_TRUE (clap.runUntil ([&] { return showsAt (parent, opening) && drawsInto (parent, opening, true); }, patienceMs));
+    ASSERT_TRUE (embedStandIn (clap, parent));
 
     // A drag from the bottom right corner, 180 pixels to the right and 40 down; the X server
     // delivers the moves in order, however late the loop reads them.
@@ -337,7 +344,7 @@ TEST (ClapGuiWindow, OutlivesTheHostsWindowAndOpensAgainInARealWindow)
     auto& clap = *playing.clap;
     const auto* gui = playing.gui;
     const auto* plugin = playing.plugin();
-    const Size opening { StandInEditor::initialWidth, StandInEditor::initialHeight };
+    const auto opening = standInOpening;
 
     for (int round = 0; round < 2; ++round)
     {
@@ -346,11 +353,7 @@ TEST (ClapGuiWindow, OutlivesTheHostsWindowAndOpensAgainInARealWindow)
 
         {
             ClapParentWindow parent ((int) opening.first, (int) opening.second, "Tarnwell test host");
-            ASSERT_TRUE (parent.isOpen());
-            const auto handle = parent.handle();
-            ASSERT_TRUE (gui->set_parent (plugin, &handle));
-            ASSERT_TRUE (gui->show (plugin));
-            ASSERT_TRUE (clap.runUntil ([&] { return showsAt (parent, opening) && drawsInto (parent, opening, true); }, patienceMs));
+            ASSERT_TRUE (embedStandIn (clap, parent));
         }
 
         // Some hosts close their window, and the editor's inside it, before they destroy the gui.
@@ -363,10 +366,7 @@ TEST (ClapGuiWindow, OutlivesTheHostsWindowAndOpensAgainInARealWindow)
     // A window of its own again, drawn as before.
     ASSERT_TRUE (gui->create (plugin, CLAP_WINDOW_API_X11, false));
     ClapParentWindow parent ((int) opening.first, (int) opening.second, "Tarnwell test host");
-    const auto handle = parent.handle();
-    ASSERT_TRUE (gui->set_parent (plugin, &handle));
-    ASSERT_TRUE (gui->show (plugin));
-    EXPECT_TRUE (clap.runUntil ([&] { return showsAt (parent, opening) && drawsInto (parent, opening, true); }, patienceMs));
+    EXPECT_TRUE (embedStandIn (clap, parent));
     gui->destroy (plugin);
     EXPECT_EQ (playing.failures.load(), 0);
     EXPECT_TRUE (clap.threadViolations().empty());
@@ -380,7 +380,7 @@ TEST (ClapGuiWindow, TwoEditorsOfOneModuleOpenAndCloseInEitherOrderInARealWindow
     // Two instances of one loaded module, as a host with two of its windows open.
     ClapLibrary library (TARNWELL_CLAP_STANDIN_PATH);
     ASSERT_NE (library.factory(), nullptr);
-    const Size opening { StandInEditor::initialWidth, StandInEditor::initialHeight };
+    const auto opening = standInOpening;
 
     for (const bool firstClosesFirst : { true, false })
     {
@@ -397,14 +397,15 @@ TEST (ClapGuiWindow, TwoEditorsOfOneModuleOpenAndCloseInEitherOrderInARealWindow
             // Apart on the screen, so that each one's picture is its own.
             const juce::Point<int> topLeft { 40, 40 + 300 * (int) parents.size() };
             parents.push_back (std::make_unique<ClapParentWindow> ((int) opening.first, (int) opening.second, "Tarnwell test host", topLeft));
-            const auto handle = parents.back()->handle();
-            ASSERT_TRUE (gui->set_parent (clap->plugin(), &handle));
-            ASSERT_TRUE (gui->show (clap->plugin()));
+            ASSERT_TRUE (embedStandIn (*clap, *parents.back()));
         }
 
-        // One host loop at a time serves both editors: JUCE's events are the module's, not an instance's.
-        for (size_t i = 0; i < 2; ++i)
-            EXPECT_TRUE (first.runUntil ([&] { return showsAt (*parents[i], opening) && drawsInto (*parents[i], opening, true); }, patienceMs));
+        // One instance's loop serves both editors: JUCE's events are the module's, not an instance's.
+        EXPECT_TRUE (first.runUntil ([&]
+        {
+            return showsAt (*parents[0], opening) && drawsInto (*parents[0], opening, true)
+                && showsAt (*parents[1], opening) && drawsInto (*parents[1], opening, true);
+        }, patienceMs));
 
         auto& closing = firstClosesFirst ? first : second;
         auto& staying = firstClosesFirst ? second : first;
