@@ -429,3 +429,40 @@ TEST (ClapGuiWindow, TwoEditorsOfOneModuleOpenAndCloseInEitherOrderInARealWindow
         }
     }
 }
+
+TEST (ClapGuiWindow, DrawsAndResizesWhereTheHostOffersOnlyTimersInARealWindow)
+{
+    if (! realinput::available())
+        GTEST_SKIP() << "needs an X display with the test extension";
+
+    PlayingModule playing (modules[0]);
+    ASSERT_NE (playing.gui, nullptr);
+    auto& clap = *playing.clap;
+    clap.offers.fds = false;
+    const auto* gui = playing.gui;
+    const auto* plugin = playing.plugin();
+
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE (round);
+        ASSERT_TRUE (gui->create (plugin, CLAP_WINDOW_API_X11, false));
+        EXPECT_TRUE (clap.loop.fds().empty());
+        EXPECT_EQ (clap.loop.timers().size(), 1u);
+
+        ClapParentWindow parent ((int) standInOpening.first, (int) standInOpening.second, "Tarnwell test host");
+        ASSERT_TRUE (embedStandIn (clap, parent));
+
+        const Size larger { 720, 264 };
+        ASSERT_TRUE (parent.resize ((int) larger.first, (int) larger.second));
+        EXPECT_TRUE (gui->set_size (plugin, larger.first, larger.second));
+        EXPECT_TRUE (clap.runUntil ([&] { return showsAt (parent, larger) && drawsInto (parent, larger, true); }, patienceMs));
+
+        gui->destroy (plugin);
+        EXPECT_TRUE (clap.loop.timers().empty());
+    }
+
+    EXPECT_GT (clap.loop.timerCalls, 0);
+    EXPECT_EQ (clap.loop.fdCalls, 0);
+    EXPECT_EQ (playing.failures.load(), 0);
+    EXPECT_TRUE (clap.threadViolations().empty());
+}
