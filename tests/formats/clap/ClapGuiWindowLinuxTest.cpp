@@ -62,10 +62,18 @@ struct PlayingModule
 
     ~PlayingModule()
     {
+        destroyInstance();
+    }
+
+    /** Stops the audio thread and destroys the instance, as a host removes a plug-in. */
+    void destroyInstance()
+    {
         stop = true;
 
         if (audio.joinable())
             audio.join();
+
+        clap.reset();
     }
 
     const clap_plugin_t* plugin() const { return clap->plugin(); }
@@ -261,6 +269,18 @@ TEST (ClapGuiWindow, EmbedsResizesAndClosesSeveralTimesWhileProcessingInARealWin
         EXPECT_TRUE (clap.runUntil ([&] { return playing.blocks.load() > blocksBefore + 10; }, patienceMs));
         EXPECT_EQ (playing.failures.load(), 0);
         EXPECT_TRUE (clap.threadViolations().empty());
+
+        // A host may also destroy the instance with its editor still open.
+        ASSERT_TRUE (gui->create (plugin, CLAP_WINDOW_API_X11, false));
+        const auto size = playing.size();
+        ASSERT_TRUE (size.has_value());
+        ClapParentWindow parent ((int) size->first, (int) size->second, "Tarnwell test host");
+        const auto handle = parent.handle();
+        ASSERT_TRUE (gui->set_parent (plugin, &handle));
+        ASSERT_TRUE (gui->show (plugin));
+        EXPECT_TRUE (clap.runUntil ([&] { return showsAt (parent, *size); }, patienceMs));
+        playing.destroyInstance();
+        EXPECT_TRUE (settlesWithoutTheLoop ([&] { return parent.children().empty(); }));
     }
 }
 
