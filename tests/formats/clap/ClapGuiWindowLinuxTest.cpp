@@ -189,11 +189,27 @@ bool embedStandIn (ClapHostedPlugin& clap, const ClapParentWindow& parent)
 }
 } // namespace
 
-TEST (ClapGuiWindow, EmbedsResizesAndClosesSeveralTimesWhileProcessingInARealWindow)
+class ClapGuiWindow : public testing::Test
 {
-    if (! realinput::available())
-        GTEST_SKIP() << "needs an X display with the test extension";
+protected:
+    void SetUp() override
+    {
+        if (! realinput::available())
+            GTEST_SKIP() << "needs an X display with the test extension";
+    }
 
+    /** Starts the stand-in module playing, with its editor's extension. */
+    void playStandIn()
+    {
+        standIn = std::make_unique<PlayingModule> (modules[0]);
+        ASSERT_NE (standIn->gui, nullptr);
+    }
+
+    std::unique_ptr<PlayingModule> standIn;
+};
+
+TEST_F (ClapGuiWindow, EmbedsResizesAndClosesSeveralTimesWhileProcessingInARealWindow)
+{
     for (const auto& module : modules)
     {
         SCOPED_TRACE (module.name);
@@ -284,13 +300,10 @@ TEST (ClapGuiWindow, EmbedsResizesAndClosesSeveralTimesWhileProcessingInARealWin
     }
 }
 
-TEST (ClapGuiWindow, TheEditorsCornerResizesTheHostsWindowInARealWindow)
+TEST_F (ClapGuiWindow, TheEditorsCornerResizesTheHostsWindowInARealWindow)
 {
-    if (! realinput::available())
-        GTEST_SKIP() << "needs an X display with the test extension";
-
-    PlayingModule playing (modules[0]);
-    ASSERT_NE (playing.gui, nullptr);
+    ASSERT_NO_FATAL_FAILURE (playStandIn());
+    auto& playing = *standIn;
     auto& clap = *playing.clap;
     const auto* gui = playing.gui;
     const auto* plugin = playing.plugin();
@@ -354,13 +367,10 @@ TEST (ClapGuiWindow, TheEditorsCornerResizesTheHostsWindowInARealWindow)
     EXPECT_TRUE (clap.threadViolations().empty());
 }
 
-TEST (ClapGuiWindow, OutlivesTheHostsWindowAndOpensAgainInARealWindow)
+TEST_F (ClapGuiWindow, OutlivesTheHostsWindowAndOpensAgainInARealWindow)
 {
-    if (! realinput::available())
-        GTEST_SKIP() << "needs an X display with the test extension";
-
-    PlayingModule playing (modules[0]);
-    ASSERT_NE (playing.gui, nullptr);
+    ASSERT_NO_FATAL_FAILURE (playStandIn());
+    auto& playing = *standIn;
     auto& clap = *playing.clap;
     const auto* gui = playing.gui;
     const auto* plugin = playing.plugin();
@@ -392,11 +402,8 @@ TEST (ClapGuiWindow, OutlivesTheHostsWindowAndOpensAgainInARealWindow)
     EXPECT_TRUE (clap.threadViolations().empty());
 }
 
-TEST (ClapGuiWindow, TwoEditorsOfOneModuleOpenAndCloseInEitherOrderInARealWindow)
+TEST_F (ClapGuiWindow, TwoEditorsOfOneModuleOpenAndCloseInEitherOrderInARealWindow)
 {
-    if (! realinput::available())
-        GTEST_SKIP() << "needs an X display with the test extension";
-
     // Two instances of one loaded module, as a host with two of its windows open.
     ClapLibrary library (TARNWELL_CLAP_STANDIN_PATH);
     ASSERT_NE (library.factory(), nullptr);
@@ -450,13 +457,10 @@ TEST (ClapGuiWindow, TwoEditorsOfOneModuleOpenAndCloseInEitherOrderInARealWindow
     }
 }
 
-TEST (ClapGuiWindow, DrawsAndResizesWhereTheHostOffersOnlyTimersInARealWindow)
+TEST_F (ClapGuiWindow, DrawsAndResizesWhereTheHostOffersOnlyTimersInARealWindow)
 {
-    if (! realinput::available())
-        GTEST_SKIP() << "needs an X display with the test extension";
-
-    PlayingModule playing (modules[0]);
-    ASSERT_NE (playing.gui, nullptr);
+    ASSERT_NO_FATAL_FAILURE (playStandIn());
+    auto& playing = *standIn;
     auto& clap = *playing.clap;
     clap.offers.fds = false;
     const auto* gui = playing.gui;
