@@ -179,3 +179,48 @@ TEST_F (EditorInARealWindow, ShowsTheWholeWindowAtHalfSingleAndDoubleScale)
         }
     }
 }
+
+TEST_F (EditorInARealWindow, ThePointerReachesTheHostAsGesturesAtHalfAndDoubleScale)
+{
+    for (const double scale : { 0.5, 2.0 })
+    {
+        SCOPED_TRACE (scale);
+        openEditor (scale);
+        auto& w = window();
+        processor->softClip->setValueNotifyingHost (0.0f);
+        processor->extraHP->setValueNotifyingHost (0.0f);
+
+        struct Case { const char* what; juce::AudioProcessorParameter* parameter; std::function<void()> act; float expected; };
+        const Case cases[] = {
+            { "drag up on the impedance knob", processor->filterImpedance, [&]
+              {
+                  const auto start = centreOf (w.impedanceKnob);
+                  realinput::moveTo (start);
+                  settle (30);
+                  realinput::pressButton (1);
+                  for (int step = 1; step <= 8; ++step)
+                  {
+                      realinput::moveTo (start.translated (0, -6 * step));
+                      settle (15);
+                  }
+                  realinput::releaseButton (1);
+              }, -1.0f },
+            { "click on the Extra HP switch", processor->extraHP, [&] { click (centreOf (w.extraHPSwitch)); }, 1.0f },
+            { "click on the band label 5", processor->filterFrequency, [&] { click (centreOf (w.frequencyLabels[5])); }, 0.5f },
+            { "click on \"ON \" beside Soft Clip", processor->softClip, [&] { click (centreOf (*w.softClipOnLabel)); }, 1.0f },
+        };
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.what);
+            const float before = c.parameter->getValue();
+            controltest::GestureRecorder host (*c.parameter);
+            c.act();
+            EXPECT_TRUE (uitest::pumpUntil ([&] { return host.shape() == "bve"; }, waitMs)) << host.shape();
+            if (c.expected >= 0.0f)
+                EXPECT_FLOAT_EQ (c.parameter->getValue(), c.expected);
+            else
+                EXPECT_GT (c.parameter->getValue(), before);
+        }
+    }
+}
