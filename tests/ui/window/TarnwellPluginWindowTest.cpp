@@ -4,6 +4,7 @@
 #include "processor/Tarnwell.h"
 #include "support/ControlTestSupport.h"
 #include "support/OpenEditor.h"
+#include "support/ProcessorHarness.h"
 #include "support/TestSupport.h"
 #include "support/UiTestSupport.h"
 #include "ui/controls/ActionMessages.h"
@@ -397,4 +398,35 @@ TEST (PluginWindowLocks, ALockListInTheStateIsShownByTheNextEditor)
     // A list without "Bypass" still leaves the bypass switch locked, and the LFO box unlocked.
     EXPECT_TRUE (window.bypassSwitch.locked);
     EXPECT_FALSE (window.lfoBox.locked);
+}
+
+TEST (PluginWindowArc, TheArcLightsTheBandThatSoundsAndNamesTheVoicingsBands)
+{
+    tarnwell::test::CleanMakerFolder clean;
+    harness::Host host (2, 2, 48000.0, 256);
+    auto& processor = *host.processor;
+    host.prepare();
+    host.set (processor.lfoEnable, 0.0f);
+    host.set (processor.envelopeEnable, 0.0f);
+    uitest::OpenEditor open (processor);
+    auto& window = open.window();
+    const harness::Channels quiet (2, std::vector<float> (4096, 0.0f));
+
+    struct Case { int band; bool measured; };
+    for (const auto c : { Case { 4, false }, Case { 10, true }, Case { 0, true }, Case { 1, false } })
+    {
+        SCOPED_TRACE (c.band);
+        host.setChoice (processor.filterFrequency, c.band, 11);
+        host.set (processor.mode, c.measured ? 1.0f : 0.0f);
+        host.process (quiet);
+        window.timerCallback (TarnwellPluginWindow::refreshTimer);
+
+        const auto& names = c.measured ? processor.bandShortNamesMeasured : processor.bandShortNamesOriginal;
+        for (int i = 0; i < TarnwellPluginWindow::numFrequencyLabels; ++i)
+        {
+            const auto& label = window.frequencyLabels[(size_t) i];
+            EXPECT_EQ (label.getText(), names[i]) << i;
+            EXPECT_EQ (label.findColour (juce::Label::textColourId), i == c.band ? window.activeLabelColour : window.inactiveLabelColour) << i;
+        }
+    }
 }
