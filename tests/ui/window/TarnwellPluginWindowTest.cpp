@@ -430,3 +430,15 @@ TEST (PluginWindowArc, TheArcLightsTheBandThatSoundsAndNamesTheVoicingsBands)
         }
     }
 }
+
+TEST_F (PluginWindow, APressOnTheWindowItselfSendsAnOpenValueEntryAway)
+{
+    window.mixKnob.openValueEntry();
+    ASSERT_NE (window.mixKnob.valueEntryBubble, nullptr);
+    EXPECT_EQ (window.mixKnob.valueEntryBubble->getParentComponent(), &window);
+
+    // Below the titles, which let the press through to the window.
+    window.mouseDown (uitest::pressAt (window, { 500.0f, 320.0f }));
+    EXPECT_TRUE (window.mixKnob.valueEntryBubble->isTimerRunning());
+    EXPECT_EQ (window.mixKnob.valueEntryBubble->getTimerInterval(), 100);
+}
