@@ -3,6 +3,7 @@
 #include "processor/dsp/EmbeddedAudio.h"
 #include "processor/dsp/Oversamplers.h"
 #include "processor/state/ScrambledText.h"
+#include "ui/editor/TarnwellEditor.h"
 #include "ui/lookandfeel/KorvoLookAndFeel.h"
 #include "ui/images/ImageBankShare.h"
 #include "ui/images/SharedData.h"
@@ -104,13 +105,21 @@ Tarnwell::~Tarnwell() = default;
 
 bool Tarnwell::hasEditor() const
 {
-    // Hosts show their generic editor until the plug-in has its own.
-    return false;
+    return true;
 }
 
 juce::AudioProcessorEditor* Tarnwell::createEditor()
 {
-    return nullptr;
+    return new TarnwellEditor (*this);
+}
+
+void Tarnwell::saveUISettings()
+{
+    settings.loadProductSettings();
+    settings.setProductValue ("WindowSize", juce::jlimit (0.5, 2.0, uiScale));
+    settings.setProductValue ("Brightness", (double) brightness);
+    settings.setProductValue ("Contrast", (double) contrast);
+    settings.saveProductSettings();
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -21,6 +21,10 @@ public:
     bool hasEditor() const override;
     juce::AudioProcessorEditor* createEditor() override;
 
+    /** Writes the interface scale, brightness and contrast to the product settings file, reloaded
+        first so that the other keys on disk survive. Message thread. */
+    void saveUISettings();
+
     /** The notification service of this instance; its destructor stops its thread. */
     korvo::PluginNotifications notifications;
 

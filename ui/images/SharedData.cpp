@@ -44,7 +44,7 @@ SharedData::~SharedData()
 
     {
         const juce::ScopedLock sl (requestLock);
-        onComplete = nullptr;
+        completions.clear();
     }
 
     const juce::ScopedLock sl (imageLock);
@@ -130,7 +130,7 @@ void SharedData::setAdjustment (float newBrightness, float newContrast, std::fun
 
     {
         const juce::ScopedLock sl (requestLock);
-        onComplete = std::move (completion);
+        completions.push_back (std::move (completion));
         passRequested = true;
         if (passRunning)
             return;   // the running thread sees the request and passes again before it finishes
@@ -158,18 +158,21 @@ void SharedData::run()
 
         runPass();
 
-        std::function<void()> completion;
+        std::vector<std::function<void()>> finished;
         {
             // A request that came in during the pass gets a pass of its own, with every picture
-            // at its values, before its callable runs.
+            // at its values, before any callable runs.
             const juce::ScopedLock sl (requestLock);
             if (passRequested)
                 continue;
-            completion = std::exchange (onComplete, nullptr);
+            finished.swap (completions);
         }
 
-        if (completion && ! threadShouldExit())
-            completion();
+        // Every window that asked is told, in the order they asked; each callable looks after
+        // its own window having gone.
+        for (auto& completion : finished)
+            if (completion && ! threadShouldExit())
+                completion();
     }
 }
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <vector>
 
 // The image bank: the window's fifteen pictures, decoded once per loaded module and shared by all
 // processors of it, rebuilt for the user's brightness and contrast either at once on the caller's
@@ -25,7 +26,9 @@ public:
     void loadImages();
 
     // Stores the values. With a completion callable the pictures are rebuilt on the bank's thread,
-    // which then calls it there; without one they are rebuilt at once on the calling thread.
+    // which then calls it there; without one they are rebuilt at once on the calling thread. A
+    // request during a pass starts no second thread: the running one passes again with the newer
+    // values and then calls every callable that was handed in meanwhile, oldest first.
     void setAdjustment (float newBrightness, float newContrast, std::function<void()> completion);
 
     void run() override;
@@ -71,8 +74,10 @@ public:
     std::atomic<float> brightness { 0.0f };
     std::atomic<float> contrast { 0.0f };
 
-    // The completion callable of the last background request; guarded by requestLock.
-    std::function<void()> onComplete;
+    // The completion callables of the background requests that wait for the end of a pass, in the
+    // order they came: every window that asked hears when its pictures are ready. Guarded by
+    // requestLock.
+    std::vector<std::function<void()>> completions;
 
     juce::CriticalSection imageLock;
 

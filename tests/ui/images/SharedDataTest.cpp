@@ -40,6 +40,10 @@ namespace
             }
         return image;
     }
+
+    // A background pass takes seconds, many more under ThreadSanitizer on a busy machine: the
+    // tests wait for the pass itself, and this bound only keeps a hang from lasting for ever.
+    constexpr int passTimeoutMs = 300000;
 }
 
 TEST (SharedData, EmbeddedPicturesHaveTheirSizesFramesAndAlpha)
@@ -157,28 +161,30 @@ TEST (SharedDataThreads, BackgroundPassRunsOnTheBanksThreadAndThenCallsBack)
         done.signal();
     });
 
-    ASSERT_TRUE (done.wait (20000));
+    ASSERT_TRUE (done.wait (passTimeoutMs));
     EXPECT_TRUE (onBankThread.load());
     EXPECT_TRUE (uitest::samePixels (bank.getImage (0),
                                      SharedData::adjustImage (SharedData::decodeEmbeddedImage (0), 0.2f, 0.0f)));
     EXPECT_TRUE (bank.getImage (14).isValid());
 }
 
-TEST (SharedDataThreads, RequestDuringAPassIsNotLostAndWinsOverTheOlderOne)
+TEST (SharedDataThreads, RequestDuringAPassIsNotLostAndEveryCallerIsToldInTurn)
 {
     SharedData bank;
     juce::WaitableEvent done;
-    std::atomic<int> firstCalls { 0 }, secondCalls { 0 };
+    std::atomic<int> firstCalls { 0 }, secondCalls { 0 }, secondSawFirst { 0 };
 
-    bank.setAdjustment (0.4f, 0.4f, [&] { ++firstCalls; done.signal(); });
-    bank.setAdjustment (-0.1f, 0.0f, [&] { ++secondCalls; done.signal(); });
+    bank.setAdjustment (0.4f, 0.4f, [&] { ++firstCalls; });
+    bank.setAdjustment (-0.1f, 0.0f, [&] { secondSawFirst = firstCalls.load(); ++secondCalls; done.signal(); });
 
-    ASSERT_TRUE (done.wait (20000));
+    ASSERT_TRUE (done.wait (passTimeoutMs));
     bank.stopThread (-1);   // wait for the thread to finish whatever it still does
 
-    // The newer request's callable runs; every picture ends at the newer values.
+    // Both callers hear of the end, once each and in the order they asked; every picture ends at
+    // the newer values.
+    EXPECT_EQ (firstCalls.load(), 1);
     EXPECT_EQ (secondCalls.load(), 1);
-    EXPECT_EQ (firstCalls.load() + secondCalls.load(), 1);
+    EXPECT_EQ (secondSawFirst.load(), 1);
     for (int i = 0; i < SharedData::numImages; ++i)
         EXPECT_TRUE (uitest::samePixels (bank.getImage (i),
                                          SharedData::adjustImage (SharedData::decodeEmbeddedImage (i), -0.1f, 0.0f)))
@@ -198,8 +204,30 @@ TEST (SharedDataThreads, WindowCompletionRebuildsUnderTheMessageLock)
         rebuilt = true;
     }));
 
-    ASSERT_TRUE (uitest::pumpUntil ([&] { return rebuilt.load(); }));
+    ASSERT_TRUE (uitest::pumpUntil ([&] { return rebuilt.load(); }, passTimeoutMs));
     EXPECT_TRUE (locked.load());
+}
+
+TEST (SharedDataThreads, TwoWindowsAskingDuringOnePassAreBothRebuiltAndAClosedOneIsNot)
+{
+    SharedData bank;
+    juce::Component first, second;
+    auto third = std::make_unique<juce::Component>();
+    std::atomic<int> firstRebuilds { 0 }, secondRebuilds { 0 }, thirdRebuilds { 0 };
+
+    // All three ask before the first pass can end; the third window closes before it does.
+    bank.setAdjustment (0.2f, 0.0f, bank.makeWindowCompletion (first, [&] { ++firstRebuilds; }));
+    bank.setAdjustment (0.3f, 0.0f, bank.makeWindowCompletion (*third, [&] { ++thirdRebuilds; }));
+    bank.setAdjustment (0.1f, 0.0f, bank.makeWindowCompletion (second, [&] { ++secondRebuilds; }));
+    third.reset();
+
+    ASSERT_TRUE (uitest::pumpUntil ([&] { return firstRebuilds.load() == 1 && secondRebuilds.load() == 1; }, passTimeoutMs));
+    ASSERT_TRUE (uitest::pumpUntil ([&] { return ! bank.isThreadRunning(); }, passTimeoutMs));
+    EXPECT_EQ (firstRebuilds.load(), 1);
+    EXPECT_EQ (secondRebuilds.load(), 1);
+    EXPECT_EQ (thirdRebuilds.load(), 0);
+    EXPECT_TRUE (uitest::samePixels (bank.getImage (0),
+                                     SharedData::adjustImage (SharedData::decodeEmbeddedImage (0), 0.1f, 0.0f)));
 }
 
 TEST (SharedDataThreads, WindowCompletionDoesNothingOnceTheWindowIsGone)
@@ -214,7 +242,7 @@ TEST (SharedDataThreads, WindowCompletionDoesNothingOnceTheWindowIsGone)
     }
 
     // Pump until the thread has left: its callable got the lock and found the window gone.
-    ASSERT_TRUE (uitest::pumpUntil ([&] { return bank.passesCompleted.load() == 1 && ! bank.isThreadRunning(); }));
+    ASSERT_TRUE (uitest::pumpUntil ([&] { return bank.passesCompleted.load() == 1 && ! bank.isThreadRunning(); }, passTimeoutMs));
     EXPECT_FALSE (rebuilt.load());
 }
 
@@ -227,7 +255,7 @@ TEST (SharedDataThreads, DestroyingTheBankOnTheMessageThreadDuringACallbackDoesN
     bank->setAdjustment (0.3f, 0.0f, bank->makeWindowCompletion (window, [&] { rebuilt = true; }));
 
     // The pass ends and its callable waits for the message thread, which does not pump here.
-    const auto end = juce::Time::getMillisecondCounter() + 20000;
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) passTimeoutMs;
     while (bank->passesCompleted.load() == 0 && juce::Time::getMillisecondCounter() < end)
         juce::Thread::sleep (2);
     ASSERT_EQ (bank->passesCompleted.load(), 1);

@@ -1,0 +1,96 @@
+// The built module's own editor, opened by JUCE's VST3 host in a window on the display: its size
+// comes from the stored interface scale, and the host can resize it only within its limits and
+// at its aspect ratio. Skipped without a display.
+
+#include "HostedPlugin.h"
+#include "platform/SystemFolders.h"
+#include "support/UiTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+using Vst3Editor = tarnwell::host::PluginHostTest;
+
+namespace
+{
+    bool hasDisplay() { return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr; }
+
+    bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 60000)
+    {
+        return uitest::pumpUntil (condition, timeoutMs);
+    }
+
+    juce::File productSettingsFile()
+    {
+        return juce::File (korvo::SystemFolders::getDocumentsPath()).getChildFile ("Velmora/Settings/Tarnwell.vls");
+    }
+
+    // The host's side of the editor, in a window of its own, closed as a host closes it.
+    struct HostWindow
+    {
+        explicit HostWindow (juce::AudioPluginInstance& p) : plugin (p), editor (p.createEditorIfNeeded())
+        {
+            if (editor == nullptr)
+                return;
+            editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+            editor->setVisible (true);
+        }
+
+        ~HostWindow()
+        {
+            if (editor == nullptr)
+                return;
+            // The plug-in's view goes while the host's window that holds it is still there.
+            plugin.editorBeingDeleted (editor.get());
+            editor.reset();
+        }
+
+        juce::AudioPluginInstance& plugin;
+        std::unique_ptr<juce::AudioProcessorEditor> editor;
+    };
+}
+
+TEST_F (Vst3Editor, OpensAtTheStoredSizeAndResizesOnlyWithinTheLimitsAndTheAspectRatio)
+{
+    if (! hasDisplay())
+        GTEST_SKIP() << "no display";
+
+    // The scale the last editor was left at.
+    const auto settings = productSettingsFile();
+    ASSERT_TRUE (settings.getParentDirectory().createDirectory());
+    ASSERT_TRUE (settings.replaceWithText ("<Tarnwell_GLOBAL_SETTINGS WindowSize=\"0.75\"/>"));
+
+    auto plugin = tarnwell::host::loadTarnwell();
+    ASSERT_NE (plugin, nullptr);
+    EXPECT_TRUE (plugin->hasEditor());
+
+    {
+        HostWindow window (*plugin);
+        ASSERT_NE (window.editor, nullptr);
+        auto& editor = *window.editor;
+        ASSERT_TRUE (pumpUntil ([&] { return editor.isShowing(); }));
+        // JUCE's plug-in side passes the first size through the aspect ratio once more, which
+        // may take a pixel off the width (247 x 1000 / 330 = 748.5).
+        EXPECT_NEAR (editor.getWidth(), 750, 1);
+        EXPECT_EQ (editor.getHeight(), 247);
+
+        struct Case { int offeredWidth, offeredHeight, width, height; };
+        const Case cases[] = {
+            { 400, 132, 500, 165 },     // below the smallest size
+            { 1234, 407, 1234, 407 },   // anywhere in between, at the aspect ratio
+            { 3000, 990, 2000, 660 },   // above the largest
+        };
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.offeredWidth);
+            editor.setSize (c.offeredWidth, c.offeredHeight);
+            pumpUntil ([&] { return editor.getWidth() == c.width; }, 5000);
+            EXPECT_EQ (editor.getWidth(), c.width);
+            EXPECT_NEAR (editor.getHeight(), c.height, 1);
+        }
+    }
+
+    plugin.reset();
+    settings.deleteFile();
+}
