@@ -253,13 +253,16 @@ TEST_F (ClapGuiWindow, EmbedsResizesAndClosesSeveralTimesWhileProcessingInARealW
             EXPECT_TRUE (clap.runUntil ([&] { return showsAt (parent, *opening); }, patienceMs));
             EXPECT_TRUE (clap.runUntil ([&] { return drawsInto (parent, *opening, module.isStandIn); }, patienceMs));
 
-            // The host's window is dragged larger: the editor takes the closest size it can, and
-            // the host's window follows that.
+            // The host's window is dragged to another size, larger from a small editor and smaller
+            // from a large one (an editor opens at the size it had last), always within the
+            // screen: the editor takes the closest size it can, and the host's window follows that.
             if (gui->can_resize (plugin))
             {
-                Size wanted { opening->first * 3 / 2 + 7, opening->second * 2 };
+                const bool grow = opening->first < 1200;
+                Size wanted = grow ? Size { opening->first * 3 / 2 + 7, opening->second * 2 }
+                                   : Size { opening->first * 2 / 3 + 7, opening->second * 2 / 3 };
                 ASSERT_TRUE (gui->adjust_size (plugin, &wanted.first, &wanted.second));
-                EXPECT_GT (wanted.first, opening->first);
+                EXPECT_EQ (wanted.first > opening->first, grow) << "the editor took a size on the side it was dragged to";
                 ASSERT_TRUE (parent.resize ((int) wanted.first, (int) wanted.second));
                 EXPECT_TRUE (gui->set_size (plugin, wanted.first, wanted.second));
                 EXPECT_EQ (playing.size(), wanted);
