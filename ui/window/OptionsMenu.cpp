@@ -23,6 +23,24 @@ namespace
         if (f)
             f (on);
     }
+
+    // Every item runs its own action; JUCE still wants an id other than 0 for an item that can
+    // be chosen, so each gets the next number.
+    class ItemAdder
+    {
+    public:
+        void add (juce::PopupMenu& menu, const juce::String& text, bool ticked, std::function<void()> action)
+        {
+            juce::PopupMenu::Item item (text);
+            item.itemID = ++lastId;
+            item.isTicked = ticked;
+            item.action = std::move (action);
+            menu.addItem (std::move (item));
+        }
+
+    private:
+        int lastId = 0;
+    };
 }
 
 OptionsMenu::OptionsMenu (Tarnwell& processorToUse, PluginSettings& settingsToUse, juce::Component& editorToUse,
@@ -37,13 +55,14 @@ OptionsMenu::OptionsMenu (Tarnwell& processorToUse, PluginSettings& settingsToUs
 void OptionsMenu::build (juce::PopupMenu& menu)
 {
     menu.clear();
+    ItemAdder items;
 
     juce::PopupMenu oversampling;
 
     for (int k = 0; k < (int) std::size (oversamplingTexts); ++k)
     {
         // The tick tells the oversampler in use, which changes at the next block.
-        oversampling.addItem (oversamplingTexts[k], true, processor.oversamplingIndex == k, [this, k] { chooseOversampling (k); });
+        items.add (oversampling, oversamplingTexts[k], processor.oversamplingIndex == k, [this, k] { chooseOversampling (k); });
 
         if (k == 0)
             oversampling.addSeparator();
@@ -53,8 +72,8 @@ void OptionsMenu::build (juce::PopupMenu& menu)
     menu.addSeparator();
 
     juce::PopupMenu clipboard;
-    clipboard.addItem (copyText, true, false, [this] { processor.copyPresetToClipboard(); });
-    clipboard.addItem (pasteText, true, false, [this] { processor.pastePresetFromClipboard(); });
+    items.add (clipboard, copyText, false, [this] { processor.copyPresetToClipboard(); });
+    items.add (clipboard, pasteText, false, [this] { processor.pastePresetFromClipboard(); });
     menu.addSubMenu (clipboardTitle, clipboard);
     menu.addSeparator();
 
@@ -63,16 +82,27 @@ void OptionsMenu::build (juce::PopupMenu& menu)
     const bool notificationsOn = settings.getGlobalBool (notificationsKey, true);
     processor.accelerateGui = settings.getGlobalBool (accelerationKey, false);
 
-    menu.addItem (notificationsText, true, notificationsOn, [this, notificationsOn] { setNotificationsSwitch (! notificationsOn); });
-    menu.addItem (leftHandedText, true, processor.leftHandedMouse, [this] { toggleLeftHandedMouse(); });
+    items.add (menu, notificationsText, notificationsOn, [this, notificationsOn] { setNotificationsSwitch (! notificationsOn); });
+    items.add (menu, leftHandedText, processor.leftHandedMouse, [this] { toggleLeftHandedMouse(); });
     menu.addSeparator();
-    menu.addItem (accelerationText, true, processor.accelerateGui, [this] { toggleAcceleration(); });
+    items.add (menu, accelerationText, processor.accelerateGui, [this] { toggleAcceleration(); });
+
+    // Ticked only for exactly the stored value: a hand-edited value in between ticks nothing.
+    auto adjustmentMenu = [this, &items] (float current, void (OptionsMenu::*set) (float))
+    {
+        juce::PopupMenu steps;
+
+        for (const auto& step : adjustmentSteps)
+            items.add (steps, step.text, step.value == current, [this, set, value = step.value] { (this->*set) (value); });
+
+        return steps;
+    };
 
     juce::PopupMenu image;
-    image.addSubMenu (brightnessTitle, makeAdjustmentMenu (processor.brightness, &OptionsMenu::setBrightness));
-    image.addSubMenu (contrastTitle, makeAdjustmentMenu (processor.contrast, &OptionsMenu::setContrast));
+    image.addSubMenu (brightnessTitle, adjustmentMenu (processor.brightness, &OptionsMenu::setBrightness));
+    image.addSubMenu (contrastTitle, adjustmentMenu (processor.contrast, &OptionsMenu::setContrast));
     image.addSeparator();
-    image.addItem (resetText, true, false, [this] { resetImageAdjustment(); });
+    items.add (image, resetText, false, [this] { resetImageAdjustment(); });
     menu.addSubMenu (imageTitle, image);
 
     const auto scale = processor.uiScale;
@@ -80,23 +110,12 @@ void OptionsMenu::build (juce::PopupMenu& menu)
     juce::PopupMenu size;
 
     for (size_t i = 0; i < std::size (sizeTexts); ++i)
-        size.addItem (sizeTexts[i], true, sizeTicks[i], [this, i] { setInterfaceScale (sizeScales[i]); });
+        items.add (size, sizeTexts[i], sizeTicks[i], [this, i] { setInterfaceScale (sizeScales[i]); });
 
     menu.addSubMenu (sizeTitle, size);
     menu.addSeparator();
-    menu.addItem (webPageText, true, false, [this] { openWebPage(); });
-    menu.addItem (aboutText, true, false, [this] { call (hooks.showAbout); });
-}
-
-juce::PopupMenu OptionsMenu::makeAdjustmentMenu (float current, void (OptionsMenu::*set) (float))
-{
-    juce::PopupMenu steps;
-
-    // Ticked only for exactly the stored value: a hand-edited value in between ticks nothing.
-    for (const auto& step : adjustmentSteps)
-        steps.addItem (step.text, true, step.value == current, [this, set, value = step.value] { (this->*set) (value); });
-
-    return steps;
+    items.add (menu, webPageText, false, [this] { openWebPage(); });
+    items.add (menu, aboutText, false, [this] { call (hooks.showAbout); });
 }
 
 void OptionsMenu::chooseOversampling (int choice)

@@ -80,8 +80,6 @@ public:
     static constexpr const char* webPageAddress = "https://www.velmora.invalid/tarnwell/";
 
 private:
-    juce::PopupMenu makeAdjustmentMenu (float current, void (OptionsMenu::*set) (float));
-
     Tarnwell& processor;
     PluginSettings& settings;
     juce::Component& editor;

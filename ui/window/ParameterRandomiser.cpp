@@ -17,8 +17,9 @@ namespace
 
     void setKnob (korvo::KorvoKnob* knob, float value)
     {
-        // The slider snaps to its step and reports the change later, as a drag would.
-        knob->setValue (value, juce::sendNotificationAsync);
+        // The slider snaps to its step and reports the change at once: a report left for later
+        // could find the value already taken back by the window's refresh tick.
+        knob->setValue (value, juce::sendNotificationSync);
         knob->updateValueLabel();
     }
 }
@@ -41,11 +42,18 @@ float ParameterRandomiser::drawMixValue (juce::Random& random)
 
 void ParameterRandomiser::randomise (const Controls& controls, juce::Random& random)
 {
+    // The level knobs draw here too, but only their own later draws are sent.
     for (auto* knob : controls.knobs)
-        if (knob != nullptr && ! knob->randomLocked)
-            setKnob (knob, drawKnobValue (random));
+    {
+        if (knob == nullptr || knob->randomLocked)
+            continue;
 
-    // Drawn again for the level knobs: only these later values reach the host.
+        const auto value = drawKnobValue (random);
+
+        if (knob != controls.input && knob != controls.output && knob != controls.mix)
+            setKnob (knob, value);
+    }
+
     for (auto [knob, draw] : { std::pair (controls.input, &drawLevelValue), std::pair (controls.output, &drawLevelValue),
                                std::pair (controls.mix, &drawMixValue) })
         if (knob != nullptr && ! knob->randomLocked)

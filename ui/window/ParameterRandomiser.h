@@ -12,7 +12,7 @@ class LFOBoxComponent;
 
 /** The "Randomizer" button: new random values for the controls that are not locked against it.
     Knobs go through their sliders (the window sends their values to the host as they report the
-    change), switches through their click (the window sends each inside a gesture), and the LFO
+    change, without a gesture), switches through their click (the window sends each inside a gesture), and the LFO
     shape straight to its parameter inside a gesture, so that host, saved state and sound agree at
     once. "LFO Phase" and "Oversampling" are never touched, nor is "Bypass", which is always locked.
     Message thread only. */

@@ -19,7 +19,8 @@ namespace
         if (! juce::File::isAbsolutePath (path))
             return {};
 
-        return korvo::SystemFiles::resolveLinks (juce::File (path));
+        // Taken as it stands: the system resolves the "..", after the links before them.
+        return korvo::SystemFiles::resolveLinks (juce::File::createFileWithoutCheckingPath (path));
     }
 }
 

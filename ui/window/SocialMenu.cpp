@@ -18,9 +18,11 @@ namespace
         return drawable;
     }
 
-    void addLink (juce::PopupMenu& menu, const SocialMenu::Link& link, std::unique_ptr<juce::Drawable> picture)
+    // Each item runs its own action; JUCE still wants an id other than 0 for it.
+    void addLink (juce::PopupMenu& menu, int id, const SocialMenu::Link& link, std::unique_ptr<juce::Drawable> picture)
     {
         juce::PopupMenu::Item item (link.text);
+        item.itemID = id;
         item.setImage (std::move (picture));
         item.setAction ([address = juce::String (link.address)] { korvo::BrowserLauncher::open (juce::URL (address)); });
         menu.addItem (std::move (item));
@@ -29,7 +31,7 @@ namespace
 
 void SocialMenu::fill (juce::PopupMenu& menu)
 {
-    addLink (menu, site, icon (BinaryData::ProductLogo_svg, BinaryData::ProductLogo_svgSize));
+    addLink (menu, 1, site, icon (BinaryData::ProductLogo_svg, BinaryData::ProductLogo_svgSize));
     menu.addSeparator();
 
     const std::pair<const char*, int> icons[] = {
@@ -42,5 +44,5 @@ void SocialMenu::fill (juce::PopupMenu& menu)
     static_assert (std::size (icons) == std::size (services));
 
     for (size_t i = 0; i < std::size (services); ++i)
-        addLink (menu, services[i], icon (icons[i].first, icons[i].second));
+        addLink (menu, (int) i + 2, services[i], icon (icons[i].first, icons[i].second));
 }
