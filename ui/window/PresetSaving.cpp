@@ -3,7 +3,7 @@
 #include "processor/Tarnwell.h"
 #include "ui/controls/ComboboxSubmenu.h"
 
-juce::File PresetSaving::getStartFile (const juce::String& currentPresetPath, const juce::File& presetsFolder)
+juce::File PresetSaving::prepareStartFile (const juce::String& currentPresetPath, const juce::File& presetsFolder)
 {
     const auto current = juce::File::createFileWithoutCheckingPath (currentPresetPath);
 
@@ -11,7 +11,9 @@ juce::File PresetSaving::getStartFile (const juce::String& currentPresetPath, co
         && juce::File::isAbsolutePath (currentPresetPath) && current.existsAsFile())
         return current;
 
-    return juce::File (presetsFolder.getFullPathName() + userSubPath + current.getFileName());
+    const juce::File userFolder (presetsFolder.getFullPathName() + userSubPath);
+    userFolder.createDirectory();
+    return juce::File (userFolder.getFullPathName() + "/" + current.getFileName());
 }
 
 void PresetSaving::saveChosenFile (const juce::File& chosen, Tarnwell& processor, korvo::ComboboxSubmenu& presetBox,

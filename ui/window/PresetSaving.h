@@ -24,8 +24,9 @@ public:
     static constexpr int dialogFlags = 134;
 
     /** The file the dialog starts on: the current preset itself when it is the user's own and
-        exists, else a file of its name in the user's presets. */
-    static juce::File getStartFile (const juce::String& currentPresetPath, const juce::File& presetsFolder);
+        exists, else a file of its name in the user's presets (their folder itself when there is
+        no current preset), which is created when missing so that the dialog opens there. */
+    static juce::File prepareStartFile (const juce::String& currentPresetPath, const juce::File& presetsFolder);
 
     /** Saves the chosen file as a preset; nothing for an empty choice (the dialog was cancelled).
         On success the browser lists it and shows it, and it becomes the current preset file; a

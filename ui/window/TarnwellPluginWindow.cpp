@@ -660,7 +660,7 @@ void TarnwellPluginWindow::selectPreviousPreset()
 void TarnwellPluginWindow::savePresetAs()
 {
     fileChooser = std::make_unique<juce::FileChooser> (PresetSaving::dialogTitle,
-                                                       PresetSaving::getStartFile (presetBox.currentPresetPath(), settings.getPresetsFolder()),
+                                                       PresetSaving::prepareStartFile (presetBox.currentPresetPath(), settings.getPresetsFolder()),
                                                        PresetSaving::filePattern, true);
 
     fileChooser->launchAsync (PresetSaving::dialogFlags, [this] (const juce::FileChooser& chooser)

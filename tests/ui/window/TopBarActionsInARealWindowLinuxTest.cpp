@@ -45,11 +45,16 @@ namespace
         return juce::Component::getCurrentlyModalComponent (0);
     }
 
+    // The button of that text anywhere inside.
     juce::Button* findButton (juce::Component& parent, const juce::String& text)
     {
         for (auto* child : parent.getChildren())
+        {
             if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->getButtonText() == text)
                 return button;
+            if (auto* found = findButton (*child, text))
+                return found;
+        }
         return nullptr;
     }
 
@@ -209,4 +214,45 @@ TEST_F (TopBarInARealWindow, DeleteRefusesAListedPresetThatLiesOutsideThePresets
     EXPECT_TRUE (alertText (*refusal).startsWith (juce::String (PresetDeletion::refusalTitle) + ". \"Stranger\" is not inside the presets folder"))
         << alertText (*refusal);
     EXPECT_TRUE (stranger.existsAsFile());
+}
+
+namespace
+{
+    juce::FileBrowserComponent* findBrowser (juce::Component& parent)
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (auto* browser = dynamic_cast<juce::FileBrowserComponent*> (child))
+                return browser;
+            if (auto* found = findBrowser (*child))
+                return found;
+        }
+        return nullptr;
+    }
+}
+
+TEST_F (TopBarInARealWindow, SaveOpensTheDialogOnTheCurrentPresetAndSavesTheChosenFile)
+{
+    const auto folder = processor->settings.getPresetsFolder();
+    const auto current = folder.getChildFile ("Mine/Current.vlp");
+    ASSERT_TRUE (processor->savePreset (current).isEmpty());
+    window().presetBox.showPresetName (current.getFullPathName(), true);
+
+    // Without a desktop's own dialog program, JUCE shows its own dialog.
+    click (centreOf (window().saveButton));
+    auto* dialog = waitForModal();
+    ASSERT_NE (dialog, nullptr);
+    auto* browser = findBrowser (*dialog);
+    ASSERT_NE (browser, nullptr);
+    EXPECT_EQ (browser->getRoot(), current.getParentDirectory());
+
+    browser->setFileName ("Fresh.vlp");
+    auto* save = findButton (*dialog, "Save");
+    ASSERT_NE (save, nullptr);
+    click (save->getScreenBounds().getCentre());
+
+    const auto fresh = folder.getChildFile ("Mine/Fresh.vlp");
+    ASSERT_TRUE (uitest::pumpUntil ([&] { return processor->getCurrentPresetFile() == fresh; }, 10000));
+    EXPECT_TRUE (TarnwellState::carriesPresetMarker (fresh));
+    EXPECT_EQ (window().presetBox.getShownName(), "Fresh");
 }

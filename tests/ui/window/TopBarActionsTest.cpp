@@ -506,7 +506,10 @@ TEST_F (TopBarActions, SaveDialogStartsOnTheUsersOwnPresetOrBesideItInTheUserFol
     };
 
     for (const auto& c : cases)
-        EXPECT_EQ (PresetSaving::getStartFile (c.current, folder).getFullPathName(), c.start) << c.current;
+        EXPECT_EQ (PresetSaving::prepareStartFile (c.current, folder).getFullPathName(), c.start) << c.current;
+
+    // The dialog opens in the user's folder, which is there by now.
+    EXPECT_TRUE (folder.getChildFile ("User").isDirectory());
 }
 
 //==============================================================================
