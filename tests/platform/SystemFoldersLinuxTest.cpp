@@ -1,6 +1,7 @@
 #include "platform/SystemFolders.h"
 
 #include "support/TestSupport.h"
+#include "support/RecordingXdgOpenLinux.h"
 #include "support/UiTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -112,16 +113,8 @@ TEST (SystemFolders, OnlyASymbolicLinkCountsAsALink)
 TEST (SystemFolders, HandsAWebAddressToXdgOpenAsItIsWithoutAShell)
 {
     tarnwell::test::ScopedTempFolder scratch;
-    const auto bin = scratch.get().getChildFile ("bin");
-    const auto record = scratch.get().getChildFile ("record");
-    bin.createDirectory();
-    bin.getChildFile ("xdg-open").replaceWithText ("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"$BROWSER_TEST_RECORD.part\"\n"
-                                                    "/bin/mv \"$BROWSER_TEST_RECORD.part\" \"$BROWSER_TEST_RECORD\"\n",
-                                                    false, false, "\n");
-    chmod (bin.getChildFile ("xdg-open").getFullPathName().toRawUTF8(), 0755);
-
-    tarnwell::test::ScopedEnvironmentVariable path ("PATH", bin.getFullPathName().toRawUTF8());
-    tarnwell::test::ScopedEnvironmentVariable recordFile ("BROWSER_TEST_RECORD", record.getFullPathName().toRawUTF8());
+    const tarnwell::test::RecordingXdgOpen xdgOpen (scratch.get());
+    const auto& record = xdgOpen.getRecord();
 
     // What a shell would run, had it read the address.
     const auto hacked = scratch.get().getChildFile ("hacked").getFullPathName();
