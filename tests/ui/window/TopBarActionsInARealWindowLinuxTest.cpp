@@ -188,6 +188,28 @@ TEST_F (TopBarInARealWindow, DeleteAsksFirstThenMovesThePresetToTheTrash)
     EXPECT_TRUE (uitest::pumpUntil ([this] { return window().presetBox.getPresetPaths().isEmpty(); }, 10000));
 }
 
+TEST_F (TopBarInARealWindow, AnAnswerThatComesAfterTheEditorClosedDeletesNothing)
+{
+    const auto preset = processor->settings.getPresetsFolder().getChildFile ("Kept.vlp");
+    ASSERT_TRUE (processor->savePreset (preset).isEmpty());
+    window().presetBox.showPresetName (preset.getFullPathName(), true);
+
+    click (centreOf (window().deleteButton));
+    auto* question = waitForModal();
+    ASSERT_NE (question, nullptr);
+    const auto okCentre = findButton (*question, "OK")->getScreenBounds().getCentre();
+
+    // The host closes the editor while the question waits.
+    editor->removeFromDesktop();
+    processor->editorBeingDeleted (editor.get());
+    editor.reset();
+
+    click (okCentre);
+    ASSERT_TRUE (uitest::pumpUntil ([] { return numModal() == 0; }, 10000));
+    settle (200);
+    EXPECT_TRUE (preset.existsAsFile());
+}
+
 TEST_F (TopBarInARealWindow, DeleteRefusesAListedPresetThatLiesOutsideThePresetsFolder)
 {
     // The browser follows a linked folder; what lies behind it is not the presets folder's own.
