@@ -497,16 +497,16 @@ TEST_F (TopBarActions, SaveDialogStartsOnTheUsersOwnPresetOrBesideItInTheUserFol
     ASSERT_TRUE (processor->savePreset (own).isEmpty());
     ASSERT_TRUE (processor->savePreset (factory).isEmpty());
 
-    struct Case { juce::String current; juce::String start; };
+    struct Case { juce::String current; juce::File start; };
     const Case cases[] = {
-        { own.getFullPathName(), own.getFullPathName() },
-        { factory.getFullPathName(), folder.getFullPathName() + "/User/Deep.vlp" },
-        { folder.getFullPathName() + "/Gone.vlp", folder.getFullPathName() + "/User/Gone.vlp" },
-        { "", folder.getFullPathName() + "/User" },
+        { own.getFullPathName(), own },
+        { factory.getFullPathName(), folder.getChildFile ("User/Deep.vlp") },
+        { folder.getChildFile ("Gone.vlp").getFullPathName(), folder.getChildFile ("User/Gone.vlp") },
+        { "", folder.getChildFile ("User") },
     };
 
     for (const auto& c : cases)
-        EXPECT_EQ (PresetSaving::prepareStartFile (c.current, folder).getFullPathName(), c.start) << c.current;
+        EXPECT_EQ (PresetSaving::prepareStartFile (c.current, folder), c.start) << c.current;
 
     // The dialog opens in the user's folder, which is there by now.
     EXPECT_TRUE (folder.getChildFile ("User").isDirectory());
