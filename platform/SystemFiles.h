@@ -30,6 +30,14 @@ public:
         disturbed. */
     static ReadCheck checkReadable (const juce::File& file);
 
+    /** Where the path really leads: every link followed and every "." and ".." taken out, as the
+        system finds the file now. An empty file when nothing can be reached there. */
+    static juce::File resolveLinks (const juce::File& file);
+
+    /** Moves a plain file into the user's trash (on Windows the recycle bin), from where the
+        user can restore it. False when it stays where it was. */
+    static bool moveToTrash (const juce::File& file);
+
     SystemFiles() = delete;
 };
 

@@ -4,8 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 namespace korvo
 {
@@ -28,6 +32,132 @@ namespace
 
         return check;
     }
+
+    // The trash of the freedesktop.org specification in the user's data folder.
+    juce::File homeTrash()
+    {
+        const auto* dataHome = std::getenv ("XDG_DATA_HOME");
+
+        if (dataHome != nullptr && dataHome[0] == '/')
+            return juce::File (juce::CharPointer_UTF8 (dataHome)).getChildFile ("Trash");
+
+        const auto* home = std::getenv ("HOME");
+
+        if (home == nullptr || home[0] != '/')
+            return {};
+
+        return juce::File (juce::CharPointer_UTF8 (home)).getChildFile (".local/share/Trash");
+    }
+
+    bool makeFolder (const juce::File& folder)
+    {
+        if (folder.isDirectory())
+            return true;
+
+        if (! makeFolder (folder.getParentDirectory()))
+            return false;
+
+        return mkdir (folder.getFullPathName().toRawUTF8(), 0700) == 0 || errno == EEXIST;
+    }
+
+    // A path in the trash's info file: its bytes, percent-encoded where a URL would need it.
+    juce::String encodedPath (const juce::String& path)
+    {
+        juce::String encoded;
+
+        for (const auto* c = path.toRawUTF8(); *c != 0; ++c)
+        {
+            const auto byte = static_cast<unsigned char> (*c);
+
+            if (std::isalnum (byte) != 0 || std::strchr ("/-_.~", byte) != nullptr)
+                encoded << static_cast<char> (byte);
+            else
+                encoded << "%" << juce::String::toHexString (static_cast<int> (byte)).toUpperCase().paddedLeft ('0', 2);
+        }
+
+        return encoded;
+    }
+
+    juce::String deletionDate()
+    {
+        const auto now = std::time (nullptr);
+        std::tm local {};
+        localtime_r (&now, &local);
+        char text[32] = {};
+        std::strftime (text, sizeof (text), "%Y-%m-%dT%H:%M:%S", &local);
+        return text;
+    }
+}
+
+juce::File SystemFiles::resolveLinks (const juce::File& file)
+{
+    const auto path = file.getFullPathName();
+
+    if (path.isEmpty())
+        return {};
+
+    char resolved[PATH_MAX] = {};
+
+    if (realpath (path.toRawUTF8(), resolved) == nullptr)
+        return {};
+
+    return juce::File (juce::CharPointer_UTF8 (resolved));
+}
+
+bool SystemFiles::moveToTrash (const juce::File& file)
+{
+    struct stat info {};
+
+    if (lstat (file.getFullPathName().toRawUTF8(), &info) != 0 || S_ISDIR (info.st_mode))
+        return false;
+
+    const auto trash = homeTrash();
+    const auto files = trash.getChildFile ("files"), infos = trash.getChildFile ("info");
+
+    if (trash == juce::File() || ! makeFolder (files) || ! makeFolder (infos))
+        return false;
+
+    const auto text = "[Trash Info]\nPath=" + encodedPath (file.getFullPathName())
+                    + "\nDeletionDate=" + deletionDate() + "\n";
+
+    // The info file is made first and exclusively: it reserves the name in the trash.
+    for (int attempt = 1; attempt < 10000; ++attempt)
+    {
+        const auto name = attempt == 1 ? file.getFileName()
+                                       : file.getFileNameWithoutExtension() + "." + juce::String (attempt) + file.getFileExtension();
+        const auto infoFile = infos.getChildFile (name + ".trashinfo");
+        const int handle = open (infoFile.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+
+        if (handle < 0)
+        {
+            if (errno == EEXIST)
+                continue;
+
+            return false;
+        }
+
+        const auto* bytes = text.toRawUTF8();
+        const auto length = std::strlen (bytes);
+        const bool written = write (handle, bytes, length) == static_cast<ssize_t> (length);
+        close (handle);
+
+        const auto target = files.getChildFile (name);
+
+        if (written && target.exists())
+        {
+            // Left behind without its info file: the name is taken all the same.
+            infoFile.deleteFile();
+            continue;
+        }
+
+        if (written && rename (file.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0)
+            return true;
+
+        infoFile.deleteFile();
+        return false;
+    }
+
+    return false;
 }
 
 SystemFiles::ReadCheck SystemFiles::checkReadable (const juce::File& file)

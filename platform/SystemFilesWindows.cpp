@@ -76,4 +76,47 @@ SystemFiles::ReadCheck SystemFiles::checkReadable (const juce::File& file)
     return {};
 }
 
+juce::File SystemFiles::resolveLinks (const juce::File& file)
+{
+    const auto path = file.getFullPathName();
+
+    if (path.isEmpty())
+        return {};
+
+    // Opened only to ask where it leads: no access rights, folders allowed.
+    const auto handle = CreateFileW (path.toWideCharPointer(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+
+    if (handle == INVALID_HANDLE_VALUE)
+        return {};
+
+    juce::HeapBlock<WCHAR> buffer;
+    DWORD length = GetFinalPathNameByHandleW (handle, nullptr, 0, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    juce::String resolved;
+
+    if (length > 0)
+    {
+        buffer.calloc (length + 1);
+
+        if (GetFinalPathNameByHandleW (handle, buffer, length + 1, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS) <= length)
+            resolved = juce::String (buffer.get());
+    }
+
+    CloseHandle (handle);
+
+    // The answer carries the long-path prefix: \\?\C:\... or \\?\UNC\server\share\...
+    if (resolved.startsWith ("\\\\?\\UNC\\"))
+        resolved = "\\\\" + resolved.substring (8);
+    else if (resolved.startsWith ("\\\\?\\"))
+        resolved = resolved.substring (4);
+
+    return resolved.isNotEmpty() ? juce::File (resolved) : juce::File();
+}
+
+bool SystemFiles::moveToTrash (const juce::File& file)
+{
+    // JUCE hands the file to the shell's recycle bin (undo allowed, no dialog).
+    return file.existsAsFile() && file.moveToTrash() && ! file.exists();
+}
+
 } // namespace korvo

@@ -5,7 +5,8 @@
 namespace korvo
 {
 
-/** The little the plug-in needs to ask the operating system about its folders. The only code
+/** The little the plug-in needs to ask the operating system about its folders, and the handing
+    of folders and web addresses to the programs that show them. The only code
     that knows which system it runs on: each system has its own source file. */
 class SystemFolders
 {
@@ -45,6 +46,14 @@ public:
     /** Opens the folder in the system's file manager and returns at once; false when no file
         manager could be started. The path is handed over as it is, never read by a shell. */
     static bool openInFileManager (const juce::File& folder);
+
+    /** Opens a web address (http or https only) in the default browser and returns at once;
+        false for any other text, or when no browser could be started. The address is handed
+        over as it is, never read by a shell. */
+    static bool openWebAddress (const juce::String& address);
+
+    /** Whether the text is an http or https address with no blank or control character in it. */
+    static bool isWebAddress (const juce::String& address);
 
     SystemFolders() = delete;
 };

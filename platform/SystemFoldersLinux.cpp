@@ -240,6 +240,74 @@ juce::String SystemFolders::getFolderIdentity (const juce::File& folder)
     return juce::String (static_cast<juce::uint64> (info.st_dev)) + ":" + juce::String (static_cast<juce::uint64> (info.st_ino));
 }
 
+namespace
+{
+    // Starts xdg-open with the text as its one argument, never read by a shell: a path or an
+    // address may hold quotes, dollars, semicolons or anything else that a shell would act on.
+    // Returns at once; false when xdg-open could not be started.
+    bool startXdgOpen (const juce::String& argument)
+    {
+        std::string argumentText (argument.toRawUTF8());
+        std::string programText ("xdg-open");
+        char* const arguments[] = { programText.data(), argumentText.data(), nullptr };
+
+        // A failed exec writes its error here; a successful one closes the pipe unwritten.
+        int report[2];
+
+        if (pipe2 (report, O_CLOEXEC) != 0)
+            return false;
+
+        const auto child = fork();
+
+        if (child < 0)
+        {
+            close (report[0]);
+            close (report[1]);
+            return false;
+        }
+
+        if (child == 0)
+        {
+            // Only calls that are safe after fork from here on. The program runs as a
+            // grandchild in a session of its own, so the host is left no child to reap.
+            close (report[0]);
+            setsid();
+            const auto grandchild = fork();
+
+            if (grandchild == 0)
+            {
+                execvp (arguments[0], arguments);
+                const int error = errno;
+                [[maybe_unused]] const auto written = write (report[1], &error, sizeof (error));
+                _exit (127);
+            }
+
+            if (grandchild < 0)
+            {
+                const int error = errno;
+                [[maybe_unused]] const auto written = write (report[1], &error, sizeof (error));
+            }
+
+            _exit (0);
+        }
+
+        close (report[1]);
+
+        int status = 0;
+        while (waitpid (child, &status, 0) < 0 && errno == EINTR) {}
+
+        int error = 0;
+        ssize_t numRead;
+
+        do
+            numRead = read (report[0], &error, sizeof (error));
+        while (numRead < 0 && errno == EINTR);
+
+        close (report[0]);
+        return numRead == 0;
+    }
+}
+
 bool SystemFolders::openInFileManager (const juce::File& folder)
 {
     const auto path = folder.getFullPathName();
@@ -247,66 +315,15 @@ bool SystemFolders::openInFileManager (const juce::File& folder)
     if (path.isEmpty() || ! folder.isDirectory())
         return false;
 
-    // The folder goes to xdg-open as one argument of its own: a path may hold quotes, dollars,
-    // semicolons or anything else that a shell would act on.
-    std::string pathText (path.toRawUTF8());
-    std::string programText ("xdg-open");
-    char* const arguments[] = { programText.data(), pathText.data(), nullptr };
+    return startXdgOpen (path);
+}
 
-    // A failed exec writes its error here; a successful one closes the pipe unwritten.
-    int report[2];
-
-    if (pipe2 (report, O_CLOEXEC) != 0)
+bool SystemFolders::openWebAddress (const juce::String& address)
+{
+    if (! isWebAddress (address))
         return false;
 
-    const auto child = fork();
-
-    if (child < 0)
-    {
-        close (report[0]);
-        close (report[1]);
-        return false;
-    }
-
-    if (child == 0)
-    {
-        // Only calls that are safe after fork from here on. The file manager runs as a
-        // grandchild in a session of its own, so the host is left no child to reap.
-        close (report[0]);
-        setsid();
-        const auto grandchild = fork();
-
-        if (grandchild == 0)
-        {
-            execvp (arguments[0], arguments);
-            const int error = errno;
-            [[maybe_unused]] const auto written = write (report[1], &error, sizeof (error));
-            _exit (127);
-        }
-
-        if (grandchild < 0)
-        {
-            const int error = errno;
-            [[maybe_unused]] const auto written = write (report[1], &error, sizeof (error));
-        }
-
-        _exit (0);
-    }
-
-    close (report[1]);
-
-    int status = 0;
-    while (waitpid (child, &status, 0) < 0 && errno == EINTR) {}
-
-    int error = 0;
-    ssize_t numRead;
-
-    do
-        numRead = read (report[0], &error, sizeof (error));
-    while (numRead < 0 && errno == EINTR);
-
-    close (report[0]);
-    return numRead == 0;
+    return startXdgOpen (address);
 }
 
 } // namespace korvo

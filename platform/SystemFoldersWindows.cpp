@@ -77,4 +77,10 @@ bool SystemFolders::openInFileManager (const juce::File& folder)
     return folder.isDirectory() && folder.startAsProcess();
 }
 
+bool SystemFolders::openWebAddress (const juce::String& address)
+{
+    // The shell's own launcher, not a command line: the address is passed as it is.
+    return isWebAddress (address) && juce::URL (address).launchInDefaultBrowser();
+}
+
 } // namespace korvo

@@ -43,11 +43,12 @@ void TarnwellAudioPath::prepareForOversampling()
 
     bypassFader.prepare (sampleRate, 25.0);
 
-    oversamplingIndex = juce::jlimit (0, Oversamplers::count - 1, oversampling->getIndex());
-    const int factor = 1 << oversamplingIndex;
-    auto& mainOversampler = *oversamplers.getUnchecked (oversamplingIndex);
+    const int index = juce::jlimit (0, Oversamplers::count - 1, oversampling->getIndex());
+    oversamplingIndex = index;
+    const int factor = 1 << index;
+    auto& mainOversampler = *oversamplers.getUnchecked (index);
     mainOversampler.reset();
-    softClipper.useOversampler (oversamplingIndex);
+    softClipper.useOversampler (index);
 
     // The dry copy meets the processed signal at the mix after the main oversampler's latency;
     // the soft clipper's oversampler adds its own before the bypass crossfade, and the dry

@@ -6,6 +6,8 @@
 #include "processor/engine/SoftClipper.h"
 #include "processor/engine/SteppedFilterBank.h"
 
+#include <atomic>
+
 /** The processor's work on the audio thread and its preparation for it: the host's timeline, the
     parameter updates, the routing of mono and stereo, and the chain around the oversampled
     engine. */
@@ -33,7 +35,8 @@ public:
     LatencyDelay dryDelay;
     /** Then by the soft clipper's, to meet it again at the bypass crossfade. */
     LatencyDelay clipperDelay { 256 };
-    int oversamplingIndex = 0;
+    /** The oversampler in use: set by the prepare step, read by the Options menu's ticks. */
+    std::atomic<int> oversamplingIndex { 0 };
 
     /** Stands the engine aside (the oversampled block passes unchanged): only benchmarks clear
         it, to measure the floor of the chain around the engine. */

@@ -80,3 +80,62 @@ TEST (SystemFolders, AFolderIsKnownAsItselfWhicheverLinkLeadsToIt)
     file.create();
     EXPECT_EQ (korvo::SystemFolders::getFolderIdentity (file), "") << "only folders have one";
 }
+
+TEST (SystemFiles, ResolvesLinksAndDotsToWhereAPathReallyLeads)
+{
+    ScopedTempFolder temp;
+    const auto& root = temp.get();
+    const auto real = SystemFiles::resolveLinks (root);
+    const auto file = root.getChildFile ("inside/file.vlp");
+    file.create();
+    root.getChildFile ("inside").createSymbolicLink (root.getChildFile ("linked"), false);
+    root.getChildFile ("inside/file.vlp").createSymbolicLink (root.getChildFile ("fileLink.vlp"), false);
+
+    struct Case { juce::String path; juce::String expected; };
+    const Case cases[] = {
+        { root.getFullPathName() + "/inside/file.vlp", real.getFullPathName() + "/inside/file.vlp" },
+        { root.getFullPathName() + "/linked/file.vlp", real.getFullPathName() + "/inside/file.vlp" },
+        { root.getFullPathName() + "/fileLink.vlp", real.getFullPathName() + "/inside/file.vlp" },
+        // ".." after a link leaves the link's target, not the folder the link stands in.
+        { root.getFullPathName() + "/linked/../inside/file.vlp", real.getFullPathName() + "/inside/file.vlp" },
+        { root.getFullPathName() + "/inside/missing.vlp", {} },
+        { {}, {} },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (SystemFiles::resolveLinks (juce::File::createFileWithoutCheckingPath (c.path)).getFullPathName(), c.expected) << c.path;
+}
+
+TEST (SystemFiles, MovesAFileToTheUsersTrashWithWhatRestoresIt)
+{
+    ScopedTempFolder temp;
+    const auto dataHome = temp.get().getChildFile ("data");
+    tarnwell::test::ScopedEnvironmentVariable useIt ("XDG_DATA_HOME", dataHome.getFullPathName().toRawUTF8());
+
+    const auto first = temp.get().getChildFile ("my presets/Warm 50%.vlp");
+    const auto second = temp.get().getChildFile ("other/Warm 50%.vlp");
+    first.getParentDirectory().createDirectory();
+    second.getParentDirectory().createDirectory();
+    ASSERT_TRUE (first.replaceWithText ("one"));
+    ASSERT_TRUE (second.replaceWithText ("two"));
+
+    ASSERT_TRUE (SystemFiles::moveToTrash (first));
+    ASSERT_TRUE (SystemFiles::moveToTrash (second));
+    EXPECT_FALSE (first.exists());
+    EXPECT_FALSE (second.exists());
+
+    // A second file of the same name gets a name of its own beside the first.
+    const auto trash = dataHome.getChildFile ("Trash");
+    EXPECT_EQ (trash.getChildFile ("files/Warm 50%.vlp").loadFileAsString(), "one");
+    EXPECT_EQ (trash.getChildFile ("files/Warm 50%.2.vlp").loadFileAsString(), "two");
+
+    const auto info = trash.getChildFile ("info/Warm 50%.vlp.trashinfo").loadFileAsString();
+    EXPECT_TRUE (info.startsWith ("[Trash Info]\nPath=" + temp.get().getFullPathName() + "/my%20presets/Warm%2050%25.vlp\nDeletionDate="))
+        << info;
+    EXPECT_TRUE (trash.getChildFile ("info/Warm 50%.2.vlp.trashinfo").loadFileAsString().contains ("/other/Warm%2050%25.vlp"));
+
+    // Nothing to move, and no folders.
+    EXPECT_FALSE (SystemFiles::moveToTrash (first));
+    EXPECT_FALSE (SystemFiles::moveToTrash (temp.get().getChildFile ("other")));
+    EXPECT_TRUE (temp.get().getChildFile ("other").isDirectory());
+}

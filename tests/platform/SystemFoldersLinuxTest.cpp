@@ -1,9 +1,12 @@
 #include "platform/SystemFolders.h"
 
 #include "support/TestSupport.h"
+#include "support/RecordingXdgOpenLinux.h"
+#include "support/UiTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using korvo::SystemFolders;
@@ -105,4 +108,24 @@ TEST (SystemFolders, OnlyASymbolicLinkCountsAsALink)
     EXPECT_FALSE (SystemFolders::isLink (plainFile));
     EXPECT_FALSE (SystemFolders::isLink (folder.get().getChildFile ("missing")));
     EXPECT_FALSE (SystemFolders::isLink (juce::File()));
+}
+
+TEST (SystemFolders, HandsAWebAddressToXdgOpenAsItIsWithoutAShell)
+{
+    tarnwell::test::ScopedTempFolder scratch;
+    const tarnwell::test::RecordingXdgOpen xdgOpen (scratch.get());
+    const auto& record = xdgOpen.getRecord();
+
+    // What a shell would run, had it read the address.
+    const auto hacked = scratch.get().getChildFile ("hacked").getFullPathName();
+    const auto address = "https://www.velmora.invalid/?q=\"$(touch%20" + hacked + ")\"';touch%20" + hacked + "'";
+
+    ASSERT_TRUE (korvo::SystemFolders::openWebAddress (address));
+    ASSERT_TRUE (uitest::pumpUntil ([&] { return record.existsAsFile(); }, 10000));
+    EXPECT_EQ (record.loadFileAsString(), "1\n" + address + "\n");
+    EXPECT_FALSE (juce::File (hacked).exists());
+
+    // Only web addresses, whole and without blanks, leave the program.
+    for (const auto* refused : { "file:///etc/passwd", "javascript:alert(1)", "-https://x", "https://a b", "https://a\nb", "" })
+        EXPECT_FALSE (korvo::SystemFolders::openWebAddress (refused)) << refused;
 }

@@ -1,5 +1,7 @@
 #include "ui/components/BrowserLauncher.h"
 
+#include "platform/SystemFolders.h"
+
 namespace korvo
 {
     namespace
@@ -16,7 +18,8 @@ namespace korvo
         if (const auto& handler = currentHandler())
             return handler (address);
 
-        return address.launchInDefaultBrowser();
+        // Not JUCE's own launcher: on Linux it hands the address to a shell.
+        return SystemFolders::openWebAddress (address.toString (true));
     }
 
     BrowserLauncher::Handler BrowserLauncher::replaceHandler (Handler handler)

@@ -5,6 +5,11 @@
 #include "ui/editor/TarnwellEditor.h"
 #include "ui/images/SharedData.h"
 #include "ui/lookandfeel/KorvoLookAndFeel.h"
+#include "ui/window/NotificationBell.h"
+#include "ui/window/ParameterRandomiser.h"
+#include "ui/window/PresetDeletion.h"
+#include "ui/window/PresetSaving.h"
+#include "ui/window/SocialMenu.h"
 
 #include "BinaryData.h"
 
@@ -654,42 +659,95 @@ void TarnwellPluginWindow::selectPreviousPreset()
 
 void TarnwellPluginWindow::savePresetAs()
 {
-    // The save dialog comes with the top bar's actions.
+    fileChooser = std::make_unique<juce::FileChooser> (PresetSaving::dialogTitle,
+                                                       PresetSaving::prepareStartFile (presetBox.currentPresetPath(), settings.getPresetsFolder()),
+                                                       PresetSaving::filePattern, true);
+
+    fileChooser->launchAsync (PresetSaving::dialogFlags, [this] (const juce::FileChooser& chooser)
+    {
+        PresetSaving::saveChosenFile (chooser.getResult(), processor, presetBox, [] (const juce::String& title, const juce::String& message)
+        {
+            juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::NoIcon, title, message);
+        });
+    });
 }
 
 void TarnwellPluginWindow::deleteCurrentPreset()
 {
-    // The delete question comes with the top bar's actions.
+    // The window may be closed while the question waits for its answer.
+    juce::Component::SafePointer<TarnwellPluginWindow> window (this);
+
+    juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::QuestionIcon, PresetDeletion::questionTitle,
+                                        PresetDeletion::makeQuestion (presetBox.currentPresetPath()), {}, {}, nullptr,
+                                        juce::ModalCallbackFunction::create ([window] (int result)
+    {
+        if (result == 0 || window == nullptr)
+            return;
+
+        // The path as it stands now, not when the question was asked.
+        const auto refusal = PresetDeletion::deletePreset (window->presetBox.currentPresetPath(), window->settings.getPresetsFolder());
+
+        if (refusal.isNotEmpty())
+            juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, PresetDeletion::refusalTitle, refusal);
+
+        window->presetBox.buildPresetMenu (true);
+    }));
 }
 
 void TarnwellPluginWindow::randomizeParameters()
 {
-    // The randomiser comes with the top bar's actions.
+    ParameterRandomiser::randomise ({ knobs, &inputKnob, &outputKnob, &mixKnob, &lfoBox, processor.lfoWave, switches }, random);
 }
 
 void TarnwellPluginWindow::showNotifications()
 {
-    // The notification list is wired to the bell with the top bar's actions.
+    NotificationBell::open (notificationWindow, notificationBadge, processor.notifications, settings);
 }
 
 void TarnwellPluginWindow::showOptionsMenu()
 {
-    // The Options menu comes with the top bar's actions.
+    buildOptionsMenu();
+    optionsMenu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&optionsButton));
 }
 
 void TarnwellPluginWindow::buildOptionsMenu()
 {
-    // The Options menu's items come with the top bar's actions.
+    if (options == nullptr)
+    {
+        OptionsMenu::WindowHooks hooks;
+        hooks.updateGraphics = [this] { startGraphicsUpdate(); };
+        hooks.setLeftHandedMouse = [this] (bool on)
+        {
+            for (auto* knob : knobs)
+                knob->leftHandedMouse = on;
+            for (auto* button : switches)
+                button->leftHandedMouse = on;
+            for (auto* box : comboBoxes)
+                box->leftHandedMouse = on;
+        };
+        hooks.setAcceleration = [this] (bool on)
+        {
+            if (on)
+                openGLContext.attachTo (*getTopLevelComponent());
+            else
+                openGLContext.detach();
+        };
+        hooks.showAbout = [this] { aboutWindow.show(); };
+
+        options = std::make_unique<OptionsMenu> (processor, settings, editor, std::move (hooks));
+    }
+
+    options->build (optionsMenu);
 }
 
 void TarnwellPluginWindow::showSocialMenu()
 {
-    // The links menu comes with the top bar's actions.
+    socialMenu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&logoArea).withStandardItemHeight (24));
 }
 
 void TarnwellPluginWindow::fillSocialMenu()
 {
-    // The links menu's items come with the top bar's actions.
+    SocialMenu::fill (socialMenu);
 }
 
 //==============================================================================

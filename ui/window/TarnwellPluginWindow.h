@@ -16,6 +16,7 @@
 #include "ui/notifications/KorvoTopNotificationAmount.h"
 #include "ui/notifications/NotificationWindow.h"
 #include "ui/window/AboutWindow.h"
+#include "ui/window/OptionsMenu.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <juce_opengl/juce_opengl.h>
@@ -78,6 +79,9 @@ public:
     void buildOptionsMenu();
     void showSocialMenu();
     void fillSocialMenu();
+
+    /** What the Options menu's items do; made with the menu's first build. */
+    std::unique_ptr<OptionsMenu> options;
 
     //==============================================================================
     void mouseDown (const juce::MouseEvent&) override;

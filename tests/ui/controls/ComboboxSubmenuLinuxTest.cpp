@@ -7,6 +7,7 @@
 #include "support/BrowserTestSupport.h"
 #include "support/MenuOutline.h"
 #include "support/OrdinaryFileAccessLinux.h"
+#include "support/RecordingXdgOpenLinux.h"
 
 #include <gtest/gtest.h>
 
@@ -203,17 +204,10 @@ TEST_F (BrowserFixture, TheFolderItemHandsThePathToTheFileManagerUntouched)
     // A documents folder whose name a shell would act on, and a file manager that notes what
     // it was asked to open.
     const auto documents = scratch.get().getChildFile ("Docs \"$(touch hacked)\" ; `touch hacked` 'x'");
-    const auto bin = scratch.get().getChildFile ("bin");
-    const auto record = scratch.get().getChildFile ("record");
-    bin.createDirectory();
-    bin.getChildFile ("xdg-open").replaceWithText ("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"$BROWSER_TEST_RECORD.part\"\n"
-                                                    "/bin/mv \"$BROWSER_TEST_RECORD.part\" \"$BROWSER_TEST_RECORD\"\n",
-                                                    false, false, "\n");
-    chmod (bin.getChildFile ("xdg-open").getFullPathName().toRawUTF8(), 0755);
+    const tarnwell::test::RecordingXdgOpen xdgOpen (scratch.get());
+    const auto& record = xdgOpen.getRecord();
 
     ScopedEnvironmentVariable documentsFolder ("XDG_DOCUMENTS_DIR", documents.getFullPathName().toRawUTF8());
-    ScopedEnvironmentVariable path ("PATH", bin.getFullPathName().toRawUTF8());
-    ScopedEnvironmentVariable recordFile ("BROWSER_TEST_RECORD", record.getFullPathName().toRawUTF8());
     const auto folder = PluginSettings().getPresetsFolder();
     ASSERT_TRUE (folder.getFullPathName().startsWith (documents.getFullPathName()));
     box.showPresetName ("", true);
