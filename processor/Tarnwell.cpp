@@ -4,6 +4,7 @@
 #include "processor/dsp/Oversamplers.h"
 #include "processor/state/ScrambledText.h"
 #include "ui/lookandfeel/KorvoLookAndFeel.h"
+#include "ui/images/ImageBankShare.h"
 #include "ui/images/SharedData.h"
 
 #include <BinaryData.h>
@@ -15,17 +16,8 @@ namespace
     // One image bank per loaded module: shared while any processor holds it, decoded anew after.
     std::shared_ptr<SharedData> shareImageBank()
     {
-        static juce::SpinLock lock;
-        static std::weak_ptr<SharedData> bank;
-
-        const juce::SpinLock::ScopedLockType scoped (lock);
-        auto shared = bank.lock();
-        if (shared == nullptr)
-        {
-            shared = std::make_shared<SharedData>();
-            bank = shared;
-        }
-        return shared;
+        static ImageBankShare share;
+        return share.get();
     }
 
     constexpr int numSwitchingSounds = 30;

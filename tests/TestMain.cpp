@@ -1,6 +1,7 @@
 // Test program entry: JUCE's message system is set up, the real home folder and the network
 // are kept out of reach, and any JUCE assertion during a test fails that test.
 
+#include "processor/framework/AssertionHook.h"
 #include "support/TemporaryHome.h"
 #include "support/TestSupport.h"
 #include "ui/notifications/PluginNotifications.h"
@@ -8,7 +9,6 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
-#include <iostream>
 
 namespace tarnwell::test
 {
@@ -21,19 +21,12 @@ std::atomic<int>& assertionCount()
 
 namespace
 {
-    class AssertionLogger final : public juce::Logger
+    // On whichever thread the check failed: GoogleTest takes failures from any thread.
+    void failTheRunningTest (const char* file, int line)
     {
-        void logMessage (const juce::String& message) override
-        {
-            std::cerr << message << std::endl;
-
-            if (message.startsWith ("JUCE Assertion failure"))
-            {
-                ++assertionCount();
-                ADD_FAILURE() << message;
-            }
-        }
-    };
+        ++assertionCount();
+        ADD_FAILURE() << "JUCE assertion failed in " << file << ":" << line;
+    }
 }
 
 } // namespace tarnwell::test
@@ -48,12 +41,11 @@ int main (int argc, char** argv)
     int result = 0;
     {
         juce::ScopedJuceInitialiser_GUI juceInitialiser;
-        tarnwell::test::AssertionLogger logger;
-        juce::Logger::setCurrentLogger (&logger);
+        korvo::AssertionHook::setHandler (tarnwell::test::failTheRunningTest);
 
         result = RUN_ALL_TESTS();
 
-        juce::Logger::setCurrentLogger (nullptr);
+        korvo::AssertionHook::setHandler (nullptr);
     }
 
     return result;

@@ -24,9 +24,9 @@ inline bool same (float a, float b) noexcept { return a == b; }
 
 inline double powerOfTwo (double shiftedN) noexcept
 {
-    std::int64_t bits;
+    std::uint64_t bits;   // unsigned: shifting the exponent into place must not overflow
     std::memcpy (&bits, &shiftedN, sizeof (bits));
-    bits = ((bits - 0x4338000000000000LL) + 1023) << 52;
+    bits = ((bits - 0x4338000000000000ULL) + 1023) << 52;
     double result;
     std::memcpy (&result, &bits, sizeof (result));
     return result;

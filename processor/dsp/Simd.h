@@ -202,9 +202,9 @@ inline Doubles powerOfTwo (Doubles shiftedN) noexcept
 
     for (int i = 0; i < 2; ++i)
     {
-        std::int64_t bits;
+        std::uint64_t bits;   // unsigned: shifting the exponent into place must not overflow
         std::memcpy (&bits, &shiftedN.v[i], sizeof (bits));
-        bits = ((bits - 0x4338000000000000LL) + 1023) << 52;
+        bits = ((bits - 0x4338000000000000ULL) + 1023) << 52;
         std::memcpy (&result.v[i], &bits, sizeof (bits));
     }
 

@@ -18,4 +18,6 @@ public:
     /** The amount's target: kept for the box, which scales the drawing itself. */
     void setAmount (float newAmount) noexcept { amount.setTargetValue (newAmount); }
     float getAmount() const noexcept { return amount.getTargetValue(); }
+    /** The amount's next step: the box scales each sample of its drawing by it. */
+    float nextAmount() noexcept { return amount.getNextValue(); }
 };

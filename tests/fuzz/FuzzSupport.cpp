@@ -1,5 +1,7 @@
 #include "FuzzSupport.h"
 
+#include "processor/framework/AssertionHook.h"
+
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -15,20 +17,15 @@ namespace
 {
     std::atomic<bool> handlingInput { false };
 
-    class AbortOnAssertion final : public juce::Logger
+    void abortOnAssertion (const char* file, int line)
     {
-        void logMessage (const juce::String& message) override
-        {
-            // JUCE is never shut down, and says so at exit: only what an input causes counts.
-            if (! handlingInput)
-                return;
+        // JUCE is never shut down, and says so at exit: only what an input causes counts.
+        if (! handlingInput)
+            return;
 
-            std::cerr << message << std::endl;
-
-            if (message.startsWith ("JUCE Assertion failure"))
-                std::abort();
-        }
-    };
+        std::cerr << "JUCE assertion failed in " << file << ":" << line << std::endl;
+        std::abort();
+    }
 
     /** Sets the process up once: a throw-away home folder (settings and presets never land in a
         real one), JUCE's message system, and an abort on any JUCE assertion, so that the fuzzer
@@ -48,9 +45,7 @@ namespace
         setenv ("XDG_CONFIG_HOME", (std::string (folderTemplate) + "/.config").c_str(), 1);
         unsetenv ("XDG_DOCUMENTS_DIR");
 
-        // Never destroyed: libFuzzer ends the process with exit(), and a logger destroyed while it
-        // is still the current one would report that.
-        juce::Logger::setCurrentLogger (new AbortOnAssertion());
+        korvo::AssertionHook::setHandler (abortOnAssertion);
         static auto* juceInitialiser = new juce::ScopedJuceInitialiser_GUI();
         juce::ignoreUnused (juceInitialiser);
     }

@@ -1,5 +1,5 @@
 // Entry of the hosting tests: JUCE's message system, a throw-away home folder, and a failure
-// for every JUCE assertion, on the host's side and inside the loaded plug-in.
+// for every JUCE assertion report, from the host's side or from anything on standard error.
 
 #include "HostedPlugin.h"
 #include "PluginReports.h"

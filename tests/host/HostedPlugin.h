@@ -23,7 +23,8 @@ juce::MemoryBlock componentStateOf (const juce::MemoryBlock& hostState);
 /** The host state with another component state put in. */
 juce::MemoryBlock withComponentState (const juce::MemoryBlock& hostState, const juce::MemoryBlock& component);
 
-/** Base of every hosting test: fails the test when the loaded plug-in reports a JUCE assertion. */
+/** Base of every hosting test: fails the test when a JUCE assertion report reaches it from the
+    loaded plug-in (a released module reports none; the check stays as a guard). */
 class PluginHostTest : public testing::Test
 {
 protected:

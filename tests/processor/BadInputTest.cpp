@@ -234,7 +234,8 @@ TEST_F (BadInputTest, BadSettingsFilesGiveTheDefaultsAndAreReplacedWholeAtTheNex
 
         juce::MemoryBlock onDisk;
         productFile.loadFileAsData (onDisk);
-        EXPECT_TRUE (onDisk == juce::MemoryBlock (input.bytes.data(), input.bytes.size())) << "reading never writes: " << input.name;
+        // As text: two empty blocks would hand memcmp null pointers.
+        EXPECT_TRUE (std::string (onDisk.begin(), onDisk.end()) == input.bytes) << "reading never writes: " << input.name;
 
         settings.loadProductSettings();
         settings.setProductValue ("WindowSize", 1.5);

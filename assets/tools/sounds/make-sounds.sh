@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Rebuilds assets/sounds/FilterClick01.ogg ... FilterClick30.ogg from the generator.
+# Rebuilds assets/sounds/FilterClick01.ogg ... FilterClick30.ogg from the generator, or writes
+# them into the folder given (the check that the committed files are the generator's output).
 # Needs g++ (C++17) and oggenc (Debian package vorbis-tools); oggdec checks the results.
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-out="$(cd "$here/../../sounds" && pwd)"
+out="$(cd "${1:-$here/../../sounds}" && pwd)"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 

@@ -3,6 +3,7 @@
 
 #include "processor/dsp/HalfBandOversampler.h"
 #include "processor/dsp/Oversamplers.h"
+#include "processor/framework/AssertionHook.h"
 
 #include <gtest/gtest.h>
 
@@ -68,21 +69,20 @@ int firstDifference (const juce::dsp::AudioBlock<A>& ours, const juce::dsp::Audi
 /** JUCE's delay line complains when a block has fewer channels than it was prepared for, and then
     processes the channels the block has. That one complaint is the reference's own and is let
     through; any other assertion still fails the test. */
-class ReferenceChannelCountComplaint final : public juce::Logger
+class ReferenceChannelCountComplaint final
 {
 public:
-    ReferenceChannelCountComplaint() : previous (juce::Logger::getCurrentLogger()) { juce::Logger::setCurrentLogger (this); }
-    ~ReferenceChannelCountComplaint() override { juce::Logger::setCurrentLogger (previous); }
+    ReferenceChannelCountComplaint() : previous (korvo::AssertionHook::setHandler (complain)) {}
+    ~ReferenceChannelCountComplaint() { korvo::AssertionHook::setHandler (previous); }
 
 private:
-    void logMessage (const juce::String& message) override
+    static void complain (const char* file, int line)
     {
-        // The Windows build names the source by its whole path.
-        if (! (message.startsWith ("JUCE Assertion failure in") && message.contains ("juce_DelayLine.h:")))
-            ADD_FAILURE() << message;
+        if (! juce::String (file).endsWith ("juce_DelayLine.h"))
+            ADD_FAILURE() << "JUCE assertion failed in " << file << ":" << line;
     }
 
-    juce::Logger* previous;
+    korvo::AssertionHook::Handler previous;
 };
 
 enum class Signal { noise, silence, tiny, denormal, nonFinite };

@@ -4,7 +4,7 @@
 #include "ui/controls/ComboboxSubmenu.h"
 
 #include "support/BrowserTestSupport.h"
-#include "support/RealScreen.h"
+#include "support/RealInput.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,25 @@ using browsertest::presetsFolder;
 
 namespace
 {
+    // The real pointer, with time for the program to see each step.
+    namespace pointer
+    {
+        void moveTo (juce::Point<int> screenPosition)
+        {
+            realinput::moveTo (screenPosition);
+            uitest::pumpFor (150);
+        }
+
+        void click (juce::Point<int> screenPosition)
+        {
+            moveTo (screenPosition);
+            realinput::pressButton (1);
+            uitest::pumpFor (80);
+            realinput::releaseButton (1);
+            uitest::pumpFor (150);
+        }
+    }
+
     // A piece of the plug-in window around the preset box, drawn at the editor's scale: the
     // top bar's dark panel and room below it for the menu.
     class TopBarPiece : public juce::Component
@@ -73,9 +92,7 @@ namespace
 
 TEST_F (BrowserFixture, InARealWindowTheRealPointerOpensTheMenuAndChoosesAtEveryScale)
 {
-    uitest::RealScreen screen;
-
-    if (! uitest::hasDisplay() || ! screen.isOpen())
+    if (! uitest::hasDisplay() || ! realinput::available())
         GTEST_SKIP() << "a real window needs a screen";
 
     preset ("Bass/Deep.vlp", 0.15f);
@@ -93,9 +110,9 @@ TEST_F (BrowserFixture, InARealWindowTheRealPointerOpensTheMenuAndChoosesAtEvery
         SCOPED_TRACE (scaleName (scale));
         RealWindow real (box, *processor.lookAndFeel, scale);
         const auto bounds = real.frame.getScreenBounds();
-        browsertest::saveScreenshot (screen.grab (bounds), "browser-closed-" + scaleName (scale) + ".png");
+        browsertest::saveScreenshot (realinput::grab (bounds), "browser-closed-" + scaleName (scale) + ".png");
 
-        screen.click (real.screenCentreOf (box));
+        pointer::click (real.screenCentreOf (box));
         ASSERT_TRUE (uitest::pumpUntil ([&] { return real.menu() != nullptr; }, 3000));
         auto* menu = real.menu();
 
@@ -104,19 +121,19 @@ TEST_F (BrowserFixture, InARealWindowTheRealPointerOpensTheMenuAndChoosesAtEvery
         EXPECT_NEAR (bass->getScreenBounds().getHeight(), 24.0f * scale, 1.0f);
         EXPECT_GE (menu->getScreenBounds().getWidth(), box.getScreenBounds().getWidth() - 1);
 
-        browsertest::saveScreenshot (screen.grab (bounds), "browser-menu-" + scaleName (scale) + ".png");
+        browsertest::saveScreenshot (realinput::grab (bounds), "browser-menu-" + scaleName (scale) + ".png");
 
         // Rest on "Bass" until its sub-menu opens, then click "Sub" in it.
-        screen.moveTo (real.screenCentreOf (*bass));
+        pointer::moveTo (real.screenCentreOf (*bass));
         ASSERT_TRUE (uitest::pumpUntil ([&] { return real.menu (true) != menu; }, 3000));
         auto* subMenu = real.menu (true);
         uitest::pumpFor (200);
-        browsertest::saveScreenshot (screen.grab (bounds), "browser-submenu-" + scaleName (scale) + ".png");
+        browsertest::saveScreenshot (realinput::grab (bounds), "browser-submenu-" + scaleName (scale) + ".png");
 
         // In "Bass": the folder "Dusty Old Tape" first, then "Deep", then "Sub".
         auto* sub = subMenu->getChildComponent (2);
-        screen.moveTo ({ subMenu->getScreenBounds().getX() + 10, real.screenCentreOf (*bass).y });
-        screen.click (real.screenCentreOf (*sub));
+        pointer::moveTo ({ subMenu->getScreenBounds().getX() + 10, real.screenCentreOf (*bass).y });
+        pointer::click (real.screenCentreOf (*sub));
 
         ASSERT_TRUE (real.menu() == nullptr || uitest::pumpUntil ([&] { return real.menu() == nullptr; }, 3000));
         ASSERT_TRUE (window.waitForLoads (++loads)) << "the click on \"Sub\" chose it";
@@ -136,9 +153,7 @@ TEST_F (BrowserFixture, InARealWindowTheRealPointerOpensTheMenuAndChoosesAtEvery
 
 TEST_F (BrowserFixture, InARealWindowAPresetThatCannotBeLoadedIsExplainedInAnAlert)
 {
-    uitest::RealScreen screen;
-
-    if (! uitest::hasDisplay() || ! screen.isOpen())
+    if (! uitest::hasDisplay() || ! realinput::available())
         GTEST_SKIP() << "a real window needs a screen";
 
     preset ("Bright.vlp", 0.85f);
@@ -149,9 +164,9 @@ TEST_F (BrowserFixture, InARealWindowAPresetThatCannotBeLoadedIsExplainedInAnAle
 
     RealWindow real (box, *processor.lookAndFeel, 1.0f);
 
-    screen.click (real.screenCentreOf (box));
+    pointer::click (real.screenCentreOf (box));
     ASSERT_TRUE (uitest::pumpUntil ([&] { return real.menu() != nullptr; }, 3000));
-    screen.click (real.screenCentreOf (*real.menu()->getChildComponent (1)));
+    pointer::click (real.screenCentreOf (*real.menu()->getChildComponent (1)));
 
     auto findAlert = [] () -> juce::AlertWindow*
     {
@@ -167,7 +182,7 @@ TEST_F (BrowserFixture, InARealWindowAPresetThatCannotBeLoadedIsExplainedInAnAle
     EXPECT_EQ (alert->getName(), "Preset not loaded");
     EXPECT_EQ (alert->getNumButtons(), 1);
     uitest::pumpFor (300);
-    browsertest::saveScreenshot (screen.grab (real.frame.getScreenBounds().getUnion (alert->getScreenBounds()).expanded (10)),
+    browsertest::saveScreenshot (realinput::grab (real.frame.getScreenBounds().getUnion (alert->getScreenBounds()).expanded (10)),
                                  "browser-problem-1x.png");
     EXPECT_NEAR (processor.mix->getValue(), 1.0f, 1e-6f) << "nothing was loaded";
 
@@ -178,6 +193,6 @@ TEST_F (BrowserFixture, InARealWindowAPresetThatCannotBeLoadedIsExplainedInAnAle
             ok = button;
 
     ASSERT_NE (ok, nullptr);
-    screen.click (real.screenCentreOf (*ok));
+    pointer::click (real.screenCentreOf (*ok));
     EXPECT_TRUE (uitest::pumpUntil ([&] { return findAlert() == nullptr; }, 3000));
 }

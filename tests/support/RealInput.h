@@ -1,0 +1,24 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// Real input on the X display the tests run under: the pointer, its buttons and keys go through
+// the X server (its test extension), so JUCE sees them exactly as a user's, held buttons
+// included; and the screen's pixels read back as an image.
+namespace realinput
+{
+    // True when a display with the test extension is there.
+    bool available();
+
+    void moveTo (juce::Point<int> screenPosition);
+    // Button 1 is the left button, 3 the right one.
+    void pressButton (int button);
+    void releaseButton (int button);
+    // Keys by their X names: "Down", "Return", "Escape", "Control_L".
+    void pressKey (const char* name);
+    void releaseKey (const char* name);
+    void tapKey (const char* name);
+
+    // What the screen shows in the area (the part of it that is on the screen).
+    juce::Image grab (juce::Rectangle<int> screenArea);
+}

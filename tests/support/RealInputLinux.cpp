@@ -1,0 +1,100 @@
+#include "support/RealInput.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+namespace realinput
+{
+    namespace
+    {
+        // A connection of the test's own, beside JUCE's; every request is flushed and waited for,
+        // so the server has acted on it before the test goes on.
+        struct Connection
+        {
+            Connection() : display (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty() ? XOpenDisplay (nullptr) : nullptr) {}
+            ~Connection() { if (display != nullptr) XCloseDisplay (display); }
+            Display* display;
+        };
+
+        Display* display()
+        {
+            static Connection connection;
+            return connection.display;
+        }
+
+        void key (const char* name, bool down)
+        {
+            if (auto* d = display())
+            {
+                XTestFakeKeyEvent (d, XKeysymToKeycode (d, XStringToKeysym (name)), down ? True : False, CurrentTime);
+                XSync (d, False);
+            }
+        }
+
+        void button (int which, bool down)
+        {
+            if (auto* d = display())
+            {
+                XTestFakeButtonEvent (d, (unsigned int) which, down ? True : False, CurrentTime);
+                XSync (d, False);
+            }
+        }
+    }
+
+    bool available()
+    {
+        auto* d = display();
+        int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+        return d != nullptr && XTestQueryExtension (d, &eventBase, &errorBase, &major, &minor);
+    }
+
+    void moveTo (juce::Point<int> p)
+    {
+        if (auto* d = display())
+        {
+            XTestFakeMotionEvent (d, -1, p.x, p.y, CurrentTime);
+            XSync (d, False);
+        }
+    }
+
+    void pressButton (int which)   { button (which, true); }
+    void releaseButton (int which) { button (which, false); }
+    void pressKey (const char* name)   { key (name, true); }
+    void releaseKey (const char* name) { key (name, false); }
+    void tapKey (const char* name)     { pressKey (name); releaseKey (name); }
+
+    juce::Image grab (juce::Rectangle<int> area)
+    {
+        auto* d = display();
+        if (d == nullptr)
+            return {};
+
+        // Only the part on the screen can be read: the server refuses an area that leaves it.
+        const auto screen = DefaultScreen (d);
+        area = area.getIntersection ({ DisplayWidth (d, screen), DisplayHeight (d, screen) });
+
+        if (area.isEmpty())
+            return {};
+
+        auto* x = XGetImage (d, DefaultRootWindow (d), area.getX(), area.getY(),
+                             (unsigned int) area.getWidth(), (unsigned int) area.getHeight(), AllPlanes, ZPixmap);
+        if (x == nullptr)
+            return {};
+
+        juce::Image image (juce::Image::RGB, area.getWidth(), area.getHeight(), false);
+        for (int row = 0; row < area.getHeight(); ++row)
+        {
+            for (int column = 0; column < area.getWidth(); ++column)
+            {
+                const auto pixel = XGetPixel (x, column, row);
+                image.setPixelAt (column, row, juce::Colour ((juce::uint8) ((pixel & x->red_mask) >> 16),
+                                                             (juce::uint8) ((pixel & x->green_mask) >> 8),
+                                                             (juce::uint8) (pixel & x->blue_mask)));
+            }
+        }
+
+        XDestroyImage (x);
+        return image;
+    }
+}
