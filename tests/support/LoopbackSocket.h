@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace tarnwell::test
 {
@@ -17,8 +18,13 @@ public:
 
     LoopbackSocket() = default;
     ~LoopbackSocket();
-    LoopbackSocket (LoopbackSocket&& other) noexcept;
-    LoopbackSocket& operator= (LoopbackSocket&& other) noexcept;
+    LoopbackSocket (LoopbackSocket&& other) noexcept : handle (std::exchange (other.handle, invalid)) {}
+
+    LoopbackSocket& operator= (LoopbackSocket&& other) noexcept
+    {
+        std::swap (handle, other.handle);
+        return *this;
+    }
 
     bool isValid() const noexcept { return handle != invalid; }
     /** The local port. */

@@ -37,14 +37,6 @@ LoopbackSocket::~LoopbackSocket()
         close ((int) handle);
 }
 
-LoopbackSocket::LoopbackSocket (LoopbackSocket&& other) noexcept : handle (std::exchange (other.handle, invalid)) {}
-
-LoopbackSocket& LoopbackSocket::operator= (LoopbackSocket&& other) noexcept
-{
-    std::swap (handle, other.handle);
-    return *this;
-}
-
 int LoopbackSocket::port() const
 {
     sockaddr_in address {};

@@ -1,11 +1,6 @@
 #include "support/LoopbackSocket.h"
 
-#ifndef NOMINMAX
- #define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
- #define WIN32_LEAN_AND_MEAN
-#endif
+#include "platform/WindowsHeaders.h"
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
@@ -62,14 +57,6 @@ LoopbackSocket::~LoopbackSocket()
 {
     if (isValid())
         closesocket (systemSocket (handle));
-}
-
-LoopbackSocket::LoopbackSocket (LoopbackSocket&& other) noexcept : handle (std::exchange (other.handle, invalid)) {}
-
-LoopbackSocket& LoopbackSocket::operator= (LoopbackSocket&& other) noexcept
-{
-    std::swap (handle, other.handle);
-    return *this;
 }
 
 int LoopbackSocket::port() const
