@@ -14,7 +14,21 @@ void TarnwellAudioPath::prepareToPlay (double newSampleRate, int maximumBlockSiz
     monoBuffer.setSize (2, blockSize, false, false, true);
     dryBuffer.setSize (2, blockSize, false, false, true);
 
-    // Every smoother restarts at the new rate, standing at its target.
+    // Every oversampling choice is readied here, the engine's room sized for the largest, so
+    // that a change of choice on the audio thread only picks, resets and reports.
+    for (auto* oversampler : oversamplers)
+        oversampler->initProcessing ((size_t) blockSize);
+
+    softClipper.prepare ((size_t) blockSize);
+    engine.reserve (blockSize << (Oversamplers::count - 1));
+
+    preparePresetFade (sampleRate);
+    prepareForOversampling();
+}
+
+void TarnwellAudioPath::prepareForOversampling()
+{
+    // Every smoother restarts at the rate, standing at its target.
     for (auto* parameter : smoothedFloats)
     {
         parameter->syncSmoother();
@@ -28,22 +42,21 @@ void TarnwellAudioPath::prepareToPlay (double newSampleRate, int maximumBlockSiz
     }
 
     bypassFader.prepare (sampleRate, 25.0);
-    preparePresetFade (sampleRate);
 
     oversamplingIndex = juce::jlimit (0, Oversamplers::count - 1, oversampling->getIndex());
     const int factor = 1 << oversamplingIndex;
     auto& mainOversampler = *oversamplers.getUnchecked (oversamplingIndex);
-    mainOversampler.initProcessing ((size_t) blockSize);
-
+    mainOversampler.reset();
     softClipper.useOversampler (oversamplingIndex);
-    // Initialised before its latency is read: the whole-sample latency includes a delay that
-    // only the initialisation works out.
-    softClipper.current().initProcessing ((size_t) blockSize);
 
+    // The dry copy meets the processed signal at the mix after the main oversampler's latency;
+    // the soft clipper's oversampler adds its own before the bypass crossfade, and the dry
+    // copy waits for it too, so that the bypassed output keeps the latency the host is told.
     const auto mainLatency = juce::roundToInt (mainOversampler.getLatencyInSamples());
     const auto clipperLatency = juce::roundToInt (softClipper.current().getLatencyInSamples());
     setLatencySamples (mainLatency + clipperLatency);
     dryDelay.setTargetDelay (mainLatency);
+    clipperDelay.setTargetDelay (clipperLatency);
 
     engine.prepare (sampleRate * factor, blockSize * factor);
 
@@ -132,12 +145,13 @@ void TarnwellAudioPath::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
         updateParameters();
     }
 
-    if (rePrepare.exchange (false))
-        prepareToPlay (sampleRate, blockSize);
-
     // Hosts prepare before they process; until then there are no working buffers to use.
     if (dryBuffer.getNumChannels() < 2)
         return;
+
+    // A new "Oversampling" choice: what the host's prepare readied is picked, without allocating.
+    if (rePrepare.exchange (false))
+        prepareForOversampling();
 
     // A block longer than the prepared size is processed in pieces that fit the buffers.
     for (int start = 0; start < numSamples; start += blockSize)
@@ -179,6 +193,7 @@ void TarnwellAudioPath::processStereo (juce::AudioBuffer<float>& buffer, int num
     {
         dryBuffer.clear();
         dryDelay.process (left, right, numSamples);
+        clipperDelay.process (left, right, numSamples);
         return;
     }
 
@@ -207,6 +222,7 @@ void TarnwellAudioPath::processStereo (juce::AudioBuffer<float>& buffer, int num
 
     output->applyGain (left, right, numSamples);
     softClipper.process (buffer, numSamples, softClip->smoother);
+    clipperDelay.process (dryLeft, dryRight, numSamples);
     recoverFromNonFiniteOutput (buffer, numSamples);
 
     auto addDry = [&]

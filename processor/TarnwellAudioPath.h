@@ -28,7 +28,11 @@ public:
     SteppedFilterBank engine;
     SoftClipper softClipper;
     juce::OwnedArray<HalfBandOversampler> oversamplers;
+    /** Delays the dry copy by the main oversampler's latency, to meet the processed signal at
+        the mix. */
     LatencyDelay dryDelay;
+    /** Then by the soft clipper's, to meet it again at the bypass crossfade. */
+    LatencyDelay clipperDelay { 256 };
     int oversamplingIndex = 0;
 
     /** Stands the engine aside (the oversampled block passes unchanged): only benchmarks clear
@@ -39,6 +43,12 @@ protected:
     TarnwellAudioPath() = default;
 
 private:
+    /** The part of the prepare step that a new "Oversampling" choice runs again at the start of
+        the audio thread's next block: it picks that choice's oversamplers (readied by
+        prepareToPlay), reports their latency, prepares the engine for the new rate and resets.
+        Allocates nothing; the preset-change fade runs on, so that a preset's dip is kept. */
+    void prepareForOversampling();
+
     void followHostTimeline() noexcept;
     void route (juce::AudioBuffer<float>& buffer, int start, int numSamples) noexcept;
     void recoverFromNonFiniteOutput (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;

@@ -44,14 +44,14 @@ namespace
         return -1;
     }
 
-    // Running freely, 0.01 Hz to 10 Hz on a logarithmic scale, in single precision.
-    constexpr float minimumFreeSpeedHz = 0.01f;
-    constexpr float maximumFreeSpeedHz = 10.0f;
+    // Running freely, 0.01 Hz to 10 Hz on a logarithmic scale, worked out in single precision.
+    constexpr double minimumFreeSpeedHz = 0.01;
+    constexpr double maximumFreeSpeedHz = 10.0;
 
     float freeLfoHz (float normalised)
     {
-        const auto lowest = std::log (minimumFreeSpeedHz);
-        return std::exp (lowest + (std::log (maximumFreeSpeedHz) - lowest) * normalised);
+        const auto lowest = std::log ((float) minimumFreeSpeedHz);
+        return std::exp (lowest + (std::log ((float) maximumFreeSpeedHz) - lowest) * normalised);
     }
 
     juce::String lfoSpeedText (float normalised, bool synced)
@@ -65,7 +65,7 @@ namespace
         }
 
         auto hertz = freeLfoHz (normalised);
-        hertz = hertz <= minimumFreeSpeedHz ? minimumFreeSpeedHz : hertz;
+        hertz = juce::jmax (hertz, (float) minimumFreeSpeedHz);
         return juce::String (hertz, hertz < 1.0f ? 3 : 2) + " Hz";
     }
 
@@ -99,13 +99,15 @@ namespace
             return static_cast<float> (index) * 0.04f;
         }
 
-        const auto hertz = text.getDoubleValue();
+        const auto hertz = korvo::ParameterKinds::leadingNumber (text);
 
         if (hertz <= 0.0)
             return 0.0f;
 
-        const auto lowest = std::log (static_cast<double> (minimumFreeSpeedHz));
-        return static_cast<float> ((std::log (hertz) - lowest) / (std::log (static_cast<double> (maximumFreeSpeedHz)) - lowest));
+        // The inverse of the display, from the ends of the scale themselves rather than their
+        // single-precision neighbours, so that the text 0.01 reads exactly as the bottom.
+        const auto lowest = std::log (minimumFreeSpeedHz), highest = std::log (maximumFreeSpeedHz);
+        return static_cast<float> ((std::log (hertz) - lowest) / (highest - lowest));
     }
 
     //==============================================================================
@@ -162,7 +164,7 @@ void TarnwellParameters::addParameters()
 
     auto timeValue = [] (float fullScale)
     {
-        return [fullScale] (const juce::String& text) { return static_cast<float> (text.getDoubleValue() / (double) fullScale); };
+        return [fullScale] (const juce::String& text) { return static_cast<float> (korvo::ParameterKinds::leadingNumber (text) / (double) fullScale); };
     };
 
     addChoice (filterFrequency, new korvo::KorvoParameterChoice ({ "Filter Frequency", 1 }, 0.0f, onChange,
@@ -189,7 +191,7 @@ void TarnwellParameters::addParameters()
                                                         korvo::ParameterKinds::makeRange (korvo::ParameterKinds::percent, 0.0f, 1.0f),
                                                         [] (float, float normalised, int)
                                                         { return juce::String (static_cast<int> (normalised * 360.0f)) + juce::String (juce::CharPointer_UTF8 ("\xc2\xb0")); },
-                                                        [] (const juce::String& text) { return static_cast<float> (text.getDoubleValue() / 360.0); },
+                                                        [] (const juce::String& text) { return static_cast<float> (korvo::ParameterKinds::leadingNumber (text) / 360.0); },
                                                         onChange));
     addBool (lfoEnable, new korvo::KorvoParameterBool ({ "LFO Enable", 1 }, false, onChange, offOn));
 

@@ -1,5 +1,6 @@
 #include "formats/clap/ClapPlugin.h"
 
+#include "formats/clap/ClapGui.h"
 #include "formats/clap/ClapMessageLoop.h"
 #include "formats/clap/ClapStateStream.h"
 
@@ -38,14 +39,14 @@ struct ClapPlugin::Callbacks
         return data != nullptr ? from (p).process (*data) : CLAP_PROCESS_ERROR;
     }
 
-    static const void* CLAP_ABI getExtension (const clap_plugin_t*, const char* id)
+    static const void* CLAP_ABI getExtension (const clap_plugin_t* p, const char* id)
     {
         if (matches (id, CLAP_EXT_AUDIO_PORTS))        return &audioPorts;
         if (matches (id, CLAP_EXT_AUDIO_PORTS_CONFIG)) return &audioPortsConfig;
         if (matches (id, CLAP_EXT_PARAMS))             return &params;
         if (matches (id, CLAP_EXT_STATE))              return &state;
         if (matches (id, CLAP_EXT_LATENCY))            return &latency;
-        return nullptr;
+        return from (p).gui != nullptr ? ClapGui::extension (id) : nullptr;
     }
 
     static void CLAP_ABI onMainThread (const clap_plugin_t* p) { from (p).onMainThread(); }
@@ -215,6 +216,8 @@ ClapPlugin::~ClapPlugin()
     if (processor != nullptr)
         processor->removeListener (this);
 
+    // The editor goes first: it uses the processor, and hands the events back to JUCE's thread.
+    gui.reset();
     parameters.reset();
     ports.reset();
     processor.reset();
@@ -250,12 +253,18 @@ bool ClapPlugin::init()
 
         hostParams = hostExtension<clap_host_params_t> (CLAP_EXT_PARAMS);
         hostLatency = hostExtension<clap_host_latency_t> (CLAP_EXT_LATENCY);
+        hostState = hostExtension<clap_host_state_t> (CLAP_EXT_STATE);
+        mainThread = std::this_thread::get_id();
+
+        if (processor->hasEditor())
+            gui = std::make_unique<ClapGui> (*processor, *host, messageLoop != nullptr);
 
         processor->addListener (this);
         return true;
     }
     catch (...)
     {
+        gui.reset();
         parameters.reset();
         ports.reset();
         processor.reset();
@@ -316,6 +325,9 @@ void ClapPlugin::onMainThread()
     // A change the queue could not hold never reached the host: it reads every value again.
     if (outgoing.overflowed() && hostParams != nullptr && hostParams->rescan != nullptr)
         hostParams->rescan (host, CLAP_PARAM_RESCAN_VALUES);
+
+    if (stateChanged.exchange (false) && hostState != nullptr && hostState->mark_dirty != nullptr)
+        hostState->mark_dirty (host);
 }
 
 //==============================================================================
@@ -552,6 +564,27 @@ void ClapPlugin::queueChange (int index, ClapParameterQueue::Kind kind, float no
     // Inside process or flush the host takes the change anyway, and must not be asked there.
     if (drainingThread.load() != std::this_thread::get_id() && hostParams != nullptr && hostParams->request_flush != nullptr)
         hostParams->request_flush (host);
+}
+
+void ClapPlugin::audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details)
+{
+    if (! details.nonParameterStateChanged || hostState == nullptr || hostState->mark_dirty == nullptr)
+        return;
+
+    if (std::this_thread::get_id() == mainThread)
+    {
+        // A state the host itself loads is what its session already holds.
+        if (! restoringState)
+            hostState->mark_dirty (host);
+
+        return;
+    }
+
+    // Elsewhere the host is told from its main thread.
+    stateChanged = true;
+
+    if (host->request_callback != nullptr)
+        host->request_callback (host);
 }
 
 void ClapPlugin::audioProcessorParameterChanged (juce::AudioProcessor*, int index, float newValue)

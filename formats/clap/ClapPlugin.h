@@ -14,11 +14,12 @@
 #include <thread>
 #include <vector>
 
+class ClapGui;
 class ClapMessageLoop;
 
 /** One plug-in instance as a CLAP host drives it: a juce::AudioProcessor made through the
     product's factory, with the audio-ports, audio-ports-config, params, state and latency
-    extensions.
+    extensions, and the gui extension when the processor has an editor.
 
     Threads are CLAP's: process, reset, start and stop processing (and flush while active) come
     on the audio thread, everything else on the main thread. Processing neither allocates nor
@@ -29,7 +30,10 @@ class ClapMessageLoop;
 
     A latency change while active (an "Oversampling" change re-prepares the processor at its
     next block) asks the host for a restart; the new latency is reported once the host has
-    activated the plug-in again. */
+    activated the plug-in again.
+
+    A change of the processor's state that is no parameter (it says so through
+    updateHostDisplay) tells the host that its session has changed, on the main thread. */
 class ClapPlugin final : private juce::AudioProcessorListener
 {
 public:
@@ -41,6 +45,9 @@ public:
 
     /** The processor, from init on. */
     juce::AudioProcessor* getProcessor() const noexcept { return processor.get(); }
+
+    /** The gui extension, from init on, when the processor has an editor. */
+    ClapGui* getGui() const noexcept { return gui.get(); }
 
 private:
     struct Callbacks;
@@ -68,7 +75,7 @@ private:
 
     void queueChange (int index, ClapParameterQueue::Kind kind, float normalised);
     void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float newValue) override;
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override;
     void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override;
     void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override;
 
@@ -81,12 +88,15 @@ private:
 
     const clap_host_params_t* hostParams = nullptr;
     const clap_host_latency_t* hostLatency = nullptr;
+    const clap_host_state_t* hostState = nullptr;
+    std::thread::id mainThread;
 
     // Declared in the order they must be made; the processor goes before JUCE does.
     std::unique_ptr<ClapMessageLoop> messageLoop;
     std::unique_ptr<juce::AudioProcessor> processor;
     std::unique_ptr<ClapAudioPorts> ports;
     std::unique_ptr<ClapParameters> parameters;
+    std::unique_ptr<ClapGui> gui;
 
     ClapParameterQueue outgoing;
     ClapPlayHead playHead;
@@ -108,6 +118,7 @@ private:
     bool restoringState = false;
     std::atomic<juce::uint32> reportedLatency { 0 };
     std::atomic<bool> restartRequested { false };
+    std::atomic<bool> stateChanged { false };
 
     JUCE_DECLARE_NON_COPYABLE (ClapPlugin)
 };

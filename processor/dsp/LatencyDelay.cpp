@@ -1,8 +1,9 @@
 #include "processor/dsp/LatencyDelay.h"
 
-LatencyDelay::LatencyDelay()
-    : buffer (2, bufferLength)
+LatencyDelay::LatencyDelay (int capacity)
+    : buffer (2, capacity), mask (capacity - 1), writePosition (capacity - 1)
 {
+    jassert (juce::isPowerOfTwo (capacity));
     buffer.clear();
     // The glide always lasts 441 samples, whatever the rate.
     delay.stepsToTarget = 441;
@@ -12,17 +13,30 @@ void LatencyDelay::process (float* left, float* right, int numSamples) noexcept
 {
     auto* memoryLeft = buffer.getWritePointer (0);
     auto* memoryRight = buffer.getWritePointer (1);
+    auto position = writePosition;
 
-    for (int i = 0; i < numSamples; ++i)
+    auto pass = [&] (int i, int d) noexcept
     {
         // Kept masked so that the position never runs out of integer range in a long session.
-        writePosition = (writePosition - 1) & mask;
-        memoryLeft[writePosition] = left[i];
-        memoryRight[writePosition] = right[i];
+        position = (position - 1) & mask;
+        memoryLeft[position] = left[i];
+        memoryRight[position] = right[i];
 
-        const auto d = (int) delay.nextValue();
-        const auto readPosition = (d + writePosition) & mask;
+        const auto readPosition = (d + position) & mask;
         left[i] = memoryLeft[readPosition];
         right[i] = memoryRight[readPosition];
-    }
+    };
+
+    int i = 0;
+
+    // While the delay glides its length moves sample by sample; then it stands at its target.
+    for (; i < numSamples && delay.isRamping(); ++i)
+        pass (i, (int) delay.nextValue());
+
+    const auto standing = (int) delay.target;
+
+    for (; i < numSamples; ++i)
+        pass (i, standing);
+
+    writePosition = position;
 }

@@ -10,11 +10,13 @@ class LatencyDelay
 {
 public:
     static constexpr int bufferLength = 131072;
-    static constexpr int maximumDelay = bufferLength - 1;
 
-    LatencyDelay();
+    /** Room for delays of up to capacity - 1 samples; the capacity is a power of two. */
+    explicit LatencyDelay (int capacity = bufferLength);
 
-    void setTargetDelay (int samples) noexcept { delay.setTarget ((float) juce::jlimit (0, maximumDelay, samples)); }
+    int getMaximumDelay() const noexcept { return mask; }
+
+    void setTargetDelay (int samples) noexcept { delay.setTarget ((float) juce::jlimit (0, getMaximumDelay(), samples)); }
     void process (float* left, float* right, int numSamples) noexcept;
 
     juce::AudioBuffer<float> buffer;

@@ -24,6 +24,12 @@ void ArtefactPlayer::addSnippet (const juce::dsp::AudioBlock<const float>& block
     snippetRates.add (snippetRate);
 }
 
+void ArtefactPlayer::reserve (int maximumBlockSize)
+{
+    if (maximumBlockSize > scratch.getNumSamples())
+        scratch.setSize (2, maximumBlockSize, false, false, true);
+}
+
 void ArtefactPlayer::prepare (double newSampleRate, int maximumBlockSize)
 {
     sampleRate = newSampleRate;

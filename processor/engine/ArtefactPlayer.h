@@ -15,6 +15,9 @@ public:
     ArtefactPlayer() = default;
 
     void addSnippet (const juce::dsp::AudioBlock<const float>& block, double snippetRate, float snippetGain);
+    /** Makes room for blocks of up to this many samples; a later prepare for no more
+        allocates nothing. */
+    void reserve (int maximumBlockSize);
     void prepare (double newSampleRate, int maximumBlockSize);
     void reset() noexcept;
 

@@ -10,6 +10,12 @@ SoftClipper::SoftClipper()
     Oversamplers::build (oversamplers);
 }
 
+void SoftClipper::prepare (size_t maximumBlockSize)
+{
+    for (auto* oversampler : oversamplers)
+        oversampler->initProcessing (maximumBlockSize);
+}
+
 void SoftClipper::process (juce::AudioBuffer<float>& buffer, int numSamples, korvo::LinearSmoother& switchSmoother) noexcept
 {
     auto& oversampler = current();

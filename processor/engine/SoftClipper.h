@@ -18,8 +18,12 @@ public:
         oversampled sample while it ramps. */
     void process (juce::AudioBuffer<float>& buffer, int numSamples, korvo::LinearSmoother& switchSmoother) noexcept;
 
+    /** Readies all five oversamplers for blocks of up to this many samples, so that picking
+        another one later allocates nothing. Allocates. */
+    void prepare (size_t maximumBlockSize);
+
     /** Picks the oversampler that runs, index i oversampling by 2^i; the processor picks the
-        same index as its own and initialises it. */
+        same index as its own and resets it. */
     void useOversampler (int newIndex) noexcept { index = juce::jlimit (0, numOversamplers - 1, newIndex); }
 
     int getIndex() const noexcept { return index; }

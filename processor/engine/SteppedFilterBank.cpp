@@ -21,6 +21,18 @@ SteppedFilterBank::SteppedFilterBank()
     }
 }
 
+void SteppedFilterBank::reserve (int maximumBlockSize)
+{
+    for (auto* buffer : { &inputCopy, &slotBuffer })
+        if (maximumBlockSize > buffer->getNumSamples())
+            buffer->setSize (2, maximumBlockSize, false, false, true);
+
+    for (auto& player : players)
+        player.reserve (maximumBlockSize);
+
+    laneEngine.prepare();
+}
+
 void SteppedFilterBank::prepare (double newSampleRate, int maximumBlockSize)
 {
     sampleRate = newSampleRate;

@@ -36,8 +36,13 @@ public:
 
     SteppedFilterBank();
 
+    /** Makes room for blocks of up to this many samples, so that a later prepare for no more
+        (the audio thread's, when the oversampling changes) allocates nothing. */
+    void reserve (int maximumBlockSize);
+
     /** Prepares every stage for the engine's rate; the envelope follower runs at it too, its
-        amount starting over from full. Ends in reset(). */
+        amount starting over from full. Ends in reset(). Allocates only for blocks longer than
+        any it has made room for. */
     void prepare (double newSampleRate, int maximumBlockSize);
     void reset() noexcept;
 

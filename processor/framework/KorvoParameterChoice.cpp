@@ -11,10 +11,13 @@ namespace
     {
         const auto last = static_cast<float> (juce::jmax (1, numChoices - 1));
 
-        return { 0.0f, last,
-                 [] (float s, float e, float v) { return juce::jlimit (s, e, v * e); },
-                 [] (float, float e, float x) { return juce::jlimit (0.0f, 1.0f, x / e); },
-                 [] (float s, float e, float x) { return roundHalfEven (juce::jlimit (s, e, x)); } };
+        juce::NormalisableRange<float> range { 0.0f, last,
+                                               [] (float s, float e, float v) { return juce::jlimit (s, e, v * e); },
+                                               [] (float, float e, float x) { return juce::jlimit (0.0f, 1.0f, x / e); },
+                                               [] (float s, float e, float x) { return roundHalfEven (juce::jlimit (s, e, x)); } };
+        // One step per choice, for hosts and controls that read the range's interval.
+        range.interval = 1.0f;
+        return range;
     }
 }
 

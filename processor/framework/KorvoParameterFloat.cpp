@@ -75,7 +75,7 @@ KorvoParameterFloat::KorvoParameterFloat (const juce::ParameterID& nameAndVersio
     }
 
     if (! textToValueFunction)
-        textToValueFunction = [] (const juce::String& text) { return static_cast<float> (text.getDoubleValue()); };
+        textToValueFunction = [] (const juce::String& text) { return static_cast<float> (ParameterKinds::leadingNumber (text)); };
 
     finishConstruction (defaultNormalised);
 }
@@ -135,8 +135,21 @@ juce::String KorvoParameterFloat::getText (float normalisedValue, int maximumLen
 
 float KorvoParameterFloat::getValueForText (const juce::String& text) const
 {
-    const auto realValue = textToValueFunction ? textToValueFunction (text)
-                                               : static_cast<float> (text.getDoubleValue());
+    auto read = [this] (const juce::String& t)
+    {
+        return textToValueFunction ? textToValueFunction (t) : static_cast<float> (ParameterKinds::leadingNumber (t));
+    };
+
+    auto realValue = read (text);
+
+    // A host must get a value within 0..1: a reading that found no value at all counts as a
+    // text without a number, and failing that as the start of the range.
+    if (std::isnan (realValue))
+        realValue = read ({});
+
+    if (std::isnan (realValue))
+        realValue = range.start;
+
     return range.convertTo0to1 (range.snapToLegalValue (realValue));
 }
 

@@ -148,6 +148,7 @@ void KorvoProcessor::preparePresetFade (double newSampleRate) noexcept
 {
     presetFade.reset (newSampleRate, 0.15);
     presetFade.jumpTo (1.0f);
+    dropPresetFadeRequest();
 }
 
 void KorvoProcessor::dropPresetFadeRequest() noexcept

@@ -60,9 +60,9 @@ public:
     void takePresetFadeRequest() noexcept;
     /** Audio thread: takes a pending request, then multiplies both channels by the fade. */
     void applyPresetFade (float* left, float* right, int numSamples) noexcept;
-    /** Prepare step: the fade ramps over 150 ms at this rate and stands open at 1. A request
-        still pending is kept for the next block: a preset sets "Oversampling" too, and the
-        prepare step that this asks for must not cancel the preset's dip. */
+    /** The host's prepare step: the fade ramps over 150 ms at this rate and stands open at 1,
+        and a request still pending is dropped. Playback starts here, so values applied before
+        it (a restored project, a preset) are never heard arriving and need no dip. */
     void preparePresetFade (double newSampleRate) noexcept;
     /** Forgets a pending request: for loads made while nothing plays yet. */
     void dropPresetFadeRequest() noexcept;

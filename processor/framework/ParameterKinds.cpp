@@ -64,7 +64,6 @@ namespace
 
     juce::String fixed (float x, int decimals) { return juce::String (x, decimals); }
     juce::String whole (float x) { return juce::String (static_cast<int> (x)); }
-    double leadingNumber (const juce::String& text) { return text.getDoubleValue(); }
 
     juce::String percentText (float x, float, int) { return whole (x * 100.0f) + "%"; }
 
@@ -149,10 +148,11 @@ namespace
 
     float readDecibels (const juce::String& text)
     {
-        // "-inf" is minus infinity: silence.
-        const auto trimmed = text.trimStart();
-        const auto decibels = trimmed.startsWithIgnoreCase ("-inf") ? -std::numeric_limits<double>::infinity()
-                                                                    : leadingNumber (text);
+        // "-inf", the text of silence, is minus infinity decibels.
+        if (text.trimStart().startsWithIgnoreCase ("-inf"))
+            return 0.0f;
+
+        const auto decibels = leadingNumber (text);
         return decibels > -100.0 ? static_cast<float> (std::pow (10.0, decibels * 0.05)) : 0.0f;
     }
 
@@ -249,6 +249,12 @@ ValueToTextFunction valueToText (unsigned kind)
         case negativeAmount:  return amountText;
         default:              return {};
     }
+}
+
+double leadingNumber (const juce::String& text)
+{
+    const auto number = text.getDoubleValue();
+    return std::isfinite (number) ? number : 0.0;
 }
 
 TextToValueFunction textToValue (unsigned kind)

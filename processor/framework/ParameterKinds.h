@@ -43,6 +43,11 @@ namespace ParameterKinds
 
     /** The kind's text-to-value function; empty above kind 11. */
     TextToValueFunction textToValue (unsigned kind);
+
+    /** The number a typed text starts with, as every reading of a text takes it: 0 when it
+        starts with none, and also when its number is no finite value ("nan", "inf", or beyond
+        what a double holds), so that no reading can turn such a text into a value out of range. */
+    double leadingNumber (const juce::String& text);
 }
 
 } // namespace korvo

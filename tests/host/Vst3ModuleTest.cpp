@@ -2,6 +2,9 @@
 #include "support/ParameterTable.h"
 
 #include <gtest/gtest.h>
+#include <pluginterfaces/base/ipluginbase.h>
+
+#include <vector>
 
 using tarnwell::host::loadTarnwell;
 using Vst3Module = tarnwell::host::PluginHostTest;
@@ -20,6 +23,71 @@ TEST_F (Vst3Module, DescribesItselfToTheHost)
     EXPECT_FALSE (description.isInstrument);
     EXPECT_TRUE (description.category.contains ("Fx"));
     EXPECT_TRUE (description.category.contains ("Filter"));
+}
+
+TEST_F (Vst3Module, ItsFactoryOffersTheProcessorAndItsControllerAsFilterEffects)
+{
+    // Read as a host reads it: enter the module, ask its factory for every class, leave.
+   #if JUCE_WINDOWS
+    const auto binary = juce::File (TARNWELL_VST3_PATH).getChildFile ("Contents/x86_64-win/Tarnwell.vst3");
+   #else
+    const auto binary = juce::File (TARNWELL_VST3_PATH).getChildFile ("Contents/x86_64-linux/Tarnwell.so");
+   #endif
+    juce::DynamicLibrary module;
+    ASSERT_TRUE (module.open (binary.getFullPathName())) << binary.getFullPathName();
+
+   #if JUCE_WINDOWS
+    auto* enter = reinterpret_cast<bool (*)()> (module.getFunction ("InitDll"));
+    auto* leave = reinterpret_cast<bool (*)()> (module.getFunction ("ExitDll"));
+    ASSERT_TRUE (enter != nullptr && leave != nullptr && enter());
+   #else
+    auto* enter = reinterpret_cast<bool (*) (void*)> (module.getFunction ("ModuleEntry"));
+    auto* leave = reinterpret_cast<bool (*)()> (module.getFunction ("ModuleExit"));
+    ASSERT_TRUE (enter != nullptr && leave != nullptr && enter (module.getNativeHandle()));
+   #endif
+
+    using GetFactory = Steinberg::IPluginFactory* (PLUGIN_API*) ();
+    auto* getFactory = reinterpret_cast<GetFactory> (module.getFunction ("GetPluginFactory"));
+    ASSERT_NE (getFactory, nullptr);
+    auto* factory = getFactory();
+    ASSERT_NE (factory, nullptr);
+
+    Steinberg::PFactoryInfo about;
+    EXPECT_EQ (factory->getFactoryInfo (&about), Steinberg::kResultOk);
+    EXPECT_STREQ (about.vendor, "Velmora");
+
+    struct Listed { std::string category, name, subCategories, vendor, version; };
+    std::vector<Listed> listed;
+    Steinberg::IPluginFactory2* factory2 = nullptr;
+
+    if (factory->queryInterface (Steinberg::IPluginFactory2::iid, reinterpret_cast<void**> (&factory2)) == Steinberg::kResultOk)
+    {
+        for (Steinberg::int32 i = 0; i < factory2->countClasses(); ++i)
+        {
+            Steinberg::PClassInfo2 info;
+
+            if (factory2->getClassInfo2 (i, &info) == Steinberg::kResultOk)
+                listed.push_back ({ info.category, info.name, info.subCategories, info.vendor, info.version });
+        }
+
+        factory2->release();
+    }
+
+    factory->release();
+    leave();
+
+    ASSERT_EQ (listed.size(), 2u) << "the audio module and its controller";
+    EXPECT_EQ (listed[0].category, "Audio Module Class");
+    EXPECT_EQ (listed[1].category, "Component Controller Class");
+
+    for (const auto& entry : listed)
+    {
+        SCOPED_TRACE (entry.category);
+        EXPECT_EQ (entry.name, "Tarnwell");
+        EXPECT_EQ (entry.subCategories, "Fx|Filter");
+        EXPECT_EQ (entry.vendor, "Velmora");
+        EXPECT_EQ (entry.version, "1.0.1");
+    }
 }
 
 TEST_F (Vst3Module, ShowsTheTwentyFourParametersInHostOrderWithTheirDefaultTexts)

@@ -65,15 +65,15 @@ TEST (AudioThreadDiscipline, ProcessingNeitherAllocatesNorLocksWhileParametersMo
         std::atomic<bool> running { true };
         const int allocationsBefore = AudioThreadWatch::allocations(), locksBefore = AudioThreadWatch::locks();
 
-        // Another thread moves every parameter but "Oversampling" while the audio thread runs.
+        // Another thread moves every parameter while the audio thread runs; "Oversampling" makes
+        // the audio thread prepare again for the new choice.
         std::thread automation ([&]
         {
             juce::Random random (5);
 
             while (running)
                 for (auto* parameter : processor.getParameters())
-                    if (parameter != processor.oversampling)
-                        parameter->setValueNotifyingHost (random.nextFloat());
+                    parameter->setValueNotifyingHost (random.nextFloat());
         });
 
         std::thread audio ([&]
@@ -98,6 +98,9 @@ TEST (AudioThreadDiscipline, ProcessingNeitherAllocatesNorLocksWhileParametersMo
                 processor.lfoWave->setValue (random.nextFloat());
                 processor.softClip->setValue (random.nextFloat());
 
+                if (block % 50 == 0)
+                    processor.oversampling->setValue (random.nextFloat());
+
                 juce::AudioBuffer<float> piece (buffer.getArrayOfWritePointers(), 2, 0, n);
                 processor.processBlock (piece, midi);
             }
@@ -109,6 +112,44 @@ TEST (AudioThreadDiscipline, ProcessingNeitherAllocatesNorLocksWhileParametersMo
 
         EXPECT_EQ (AudioThreadWatch::allocations() - allocationsBefore, 0);
         EXPECT_EQ (AudioThreadWatch::locks() - locksBefore, 0);
+    }
+}
+
+TEST (AudioThreadDiscipline, AnOversamplingChangeNeitherAllocatesNorLocks)
+{
+    if (! AudioThreadWatch::active)
+        GTEST_SKIP() << "a sanitizer owns the allocator in this build";
+
+    harness::Host host (2, 2, 48000.0, 512);
+    auto& processor = *host.processor;
+    host.setChoice (processor.filterFrequency, 5, 11);
+    harness::Host::set (processor.lfoEnable, 1.0f);
+    host.prepare();
+
+    const auto source = signals::noise (21, 512, 0.5f);
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+
+    // Each choice the first time it is taken, then a few taken again; the automation that asks
+    // for them arrives on the audio thread, as a host's does.
+    for (int choice : { 1, 2, 3, 4, 0, 4, 2, 0 })
+    {
+        SCOPED_TRACE (testing::Message() << "oversampling choice " << choice);
+
+        for (int ch = 0; ch < 2; ++ch)
+            buffer.copyFrom (ch, 0, source.data(), 512);
+
+        const int allocationsBefore = AudioThreadWatch::allocations(), locksBefore = AudioThreadWatch::locks();
+        {
+            const AudioThreadWatch::Scope scope;
+            processor.oversampling->setValue ((float) choice / 4.0f);
+            processor.processBlock (buffer, midi);
+        }
+
+        EXPECT_EQ (AudioThreadWatch::allocations() - allocationsBefore, 0);
+        EXPECT_EQ (AudioThreadWatch::locks() - locksBefore, 0);
+        EXPECT_EQ (processor.oversamplingIndex, choice);
+        EXPECT_EQ (processor.engine.getSampleRate(), 48000.0 * (1 << choice));
     }
 }
 

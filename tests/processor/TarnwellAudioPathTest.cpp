@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 using harness::Channels;
 using harness::Host;
 
@@ -76,6 +79,71 @@ TEST (TarnwellAudioPath, EveryBandOfBothVoicingsIsAResonantHighPassAtItsFrequenc
                 EXPECT_NEAR (measure (frequency), expected (frequency), 0.03 * expected (frequency)) << frequency << " Hz";
         }
     }
+}
+
+TEST (TarnwellAudioPath, EveryBandKeepsItsTuningAtEveryOversamplingChoice)
+{
+    for (int choice = 1; choice < 5; ++choice)
+    {
+        const double engineRate = 48000.0 * (1 << choice);
+
+        for (int band = 0; band < 10; ++band)
+        {
+            const double f = originalHz[band];
+            SCOPED_TRACE (testing::Message() << f << " Hz at oversampling choice " << choice);
+
+            auto measure = [&] (double frequency)
+            {
+                Host host (2, 2, 48000.0, 512);
+                host.setNeutral();
+                host.setChoice (host.processor->filterFrequency, band + 1, 11);
+                host.setChoice (host.processor->oversampling, choice, 5);
+                host.prepare();
+                return gainOf (host, frequency);
+            };
+
+            // The same resonant high-pass, tuned at the engine's own rate: its peak of level
+            // times Q at the band frequency, and an octave below it on its 12 dB slope.
+            auto expected = [&] (double frequency)
+            {
+                const double w = std::tan (juce::MathConstants<double>::pi * frequency / engineRate)
+                               / std::tan (juce::MathConstants<double>::pi * (double) (float) f / engineRate);
+                return bandLevel[band] * w * w / std::sqrt ((1.0 - w * w) * (1.0 - w * w) + w * w / (bandQ[band] * bandQ[band]));
+            };
+
+            for (double frequency : { f, f / 2.0 })
+                EXPECT_NEAR (measure (frequency), expected (frequency), 0.03 * expected (frequency)) << frequency << " Hz";
+        }
+    }
+}
+
+TEST (TarnwellAudioPath, ArtefactsFollowTheSquareOfTheirControl)
+{
+    // A square LFO swings the position back and forth over silence: every step sounds the
+    // click, the noise burst and a switching sound of the slot it leaves, and nothing else sounds.
+    auto artefactRms = [] (float artefacts)
+    {
+        Host host (2, 2, 48000.0, 256);
+        host.setNeutral();
+        host.setChoice (host.processor->lfoWave, 4, 10); // "SQUARE"
+        Host::set (host.processor->lfoEnable, 1.0f);
+        Host::set (host.processor->lfoAmount, 1.0f);
+        Host::set (host.processor->lfoSpeed, 1.0f); // 10 Hz
+        Host::set (host.processor->filterArtefacts, artefacts);
+        host.prepare();
+        host.processor->engine.setRandomSeed (9);
+
+        const std::vector<float> silence (96000);
+        return signals::tailRms (host.process ({ silence, silence })[0], 0);
+    };
+
+    const auto full = artefactRms (1.0f);
+    ASSERT_GT (full, 0.001);
+    EXPECT_EQ (artefactRms (0.0f), 0.0);
+
+    // Half way up the control is a quarter of the level (-12 dB), not a half. The recordings are
+    // picked at random, so the level of the hundreds of steps heard here varies a little.
+    EXPECT_NEAR (artefactRms (0.5f) / full, 0.25, 0.03);
 }
 
 TEST (TarnwellAudioPath, ShapingControlsChangeTheBandAsDescribed)
@@ -228,5 +296,70 @@ TEST (TarnwellAudioPath, DryAndWetLineUpAtTheMix)
         const auto half = responseAtMix (choice, 0.5f, impulse);
         for (size_t i = 0; i < half.size(); ++i)
             ASSERT_NEAR (half[i], 0.5f * wet[i] + 0.5f * dry[i], 1.0e-6f) << i;
+    }
+}
+
+namespace
+{
+/** Milliseconds from the start of the input's second part until the band position the window
+    shows first satisfies the condition, processing a few samples at a time. */
+double millisecondsUntil (Host& host, const std::vector<float>& input, size_t secondPartStart, const std::function<bool (int)>& reached)
+{
+    juce::AudioBuffer<float> buffer (2, 4);
+    juce::MidiBuffer midi;
+
+    for (size_t start = 0; start < input.size(); start += 4)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 4; ++i)
+                buffer.setSample (ch, i, input[start + (size_t) i]);
+
+        host.processor->processBlock (buffer, midi);
+
+        if (start >= secondPartStart && reached (host.processor->engine.currentPosition()))
+            return (double) (start + 4 - secondPartStart) * 1000.0 / host.sampleRate;
+    }
+
+    return -1.0;
+}
+} // namespace
+
+TEST (TarnwellAudioPath, EnvelopeAttackAndReleaseTakeTheTimesTheyShow)
+{
+    for (int choice : { 0, 4 })
+    {
+        SCOPED_TRACE (testing::Message() << "oversampling choice " << choice);
+
+        // From off, the full amount moves the position by ten bands per unit of envelope; an
+        // input of 0.4 (2.5 times which is 1) drives it to the top band and back.
+        auto makeHost = [&]
+        {
+            auto host = std::make_unique<Host> (2, 2, 48000.0, 4);
+            host->setNeutral();
+            Host::set (host->processor->envelopeEnable, 1.0f);
+            Host::set (host->processor->envelopeAmount, 1.0f);
+            Host::set (host->processor->envelopeAttack, 0.4f);
+            Host::set (host->processor->envelopeRelease, 0.2f);
+            host->setChoice (host->processor->oversampling, choice, 5);
+            host->prepare();
+            return host;
+        };
+
+        auto host = makeHost();
+        EXPECT_EQ (host->processor->envelopeAttack->getCurrentValueAsText(), "100ms");
+        EXPECT_EQ (host->processor->envelopeRelease->getCurrentValueAsText(), "200ms");
+
+        // The follower covers 99% of a step in its time, so the 95% at which the top band is
+        // reached (or, falling, the lowest band left) in ln 0.05 / ln 0.01 of it.
+        const double share = std::log (0.05) / std::log (0.01);
+
+        std::vector<float> rise (4800, 0.0f);
+        rise.resize (4800 + 24000, 0.4f);
+        EXPECT_NEAR (millisecondsUntil (*host, rise, 4800, [] (int position) { return position == 9; }), 100.0 * share, 0.5);
+
+        std::vector<float> fall (24000, 0.4f);
+        fall.resize (24000 + 24000, 0.0f);
+        host = makeHost();
+        EXPECT_NEAR (millisecondsUntil (*host, fall, 24000, [] (int position) { return position == -1; }), 200.0 * share, 0.5);
     }
 }

@@ -54,30 +54,84 @@ TEST (TarnwellHostBehaviour, DecodesTheThirtySwitchingSoundsForEverySlot)
     EXPECT_EQ (engine.getPlayer (3).snippets[7]->getSample (0, 50), engine.getPlayer (9).snippets[7]->getSample (0, 50));
 }
 
-TEST (TarnwellHostBehaviour, SyncedLfoFollowsTheHostTempoAndTimeSignature)
+namespace
+{
+/** How fast the LFO steps the bands, as heard. A steady input passes "off" unchanged and the
+    top band holds it back, so a square LFO swinging the position between the two turns the
+    output into a square wave at the LFO's rate. Counted over whole cycles, after the first. */
+double lfoRateHeard (Host& host, double seconds)
+{
+    host.setNeutral();
+    host.setChoice (host.processor->filterFrequency, 0, 11);
+    host.setChoice (host.processor->lfoWave, 4, 10); // "SQUARE"
+    Host::set (host.processor->lfoEnable, 1.0f);
+    Host::set (host.processor->lfoAmount, 1.0f);
+    host.prepare();
+
+    const std::vector<float> steady ((size_t) (seconds * host.sampleRate), 0.25f);
+    const auto y = host.process ({ steady, steady })[0];
+
+    // Rises from the held-back level to the passed one, with room between the two for the
+    // bands' brief ringing as the position sweeps by.
+    std::vector<size_t> rises;
+    bool low = false;
+
+    for (size_t i = 0; i < y.size(); ++i)
+    {
+        if (y[i] < 0.05f)
+            low = true;
+        else if (low && y[i] > 0.2f)
+        {
+            rises.push_back (i);
+            low = false;
+        }
+    }
+
+    if (rises.size() < 3)
+        return 0.0;
+
+    return host.sampleRate * (double) (rises.size() - 2) / (double) (rises.back() - rises[1]);
+}
+} // namespace
+
+TEST (TarnwellHostBehaviour, SyncedLfoStepsAtTheHostTemposDivisionOfTheBar)
 {
     struct Case { bool hasPosition; double bpm; int numerator, denominator, division; double expectedHz; };
     const Case cases[] = {
-        { true, 120.0, 4, 4, 7, 0.5 },            // "1 BAR"
-        { true, 120.0, 6, 8, 13, 1.0 / 0.375 },   // "1/4" of a 1.5 s bar
-        { true, 90.0, 3, 4, 0, 90.0 / (64.0 * 3.0 * 60.0) },
-        { true, 0.0, 4, 4, 7, 0.5 },              // no tempo: 120 BPM
-        { false, 200.0, 7, 8, 25, 1.0 / (2.0 * 0.015625) }, // no position at all: 120 BPM, 4/4
+        { true, 120.0, 4, 4, 19, 8.0 },             // "1/16" of a 2 s bar
+        { true, 120.0, 6, 8, 16, 1.0 / 0.1875 },    // "1/8" of a 1.5 s bar
+        { true, 90.0, 3, 4, 15, 3.0 },              // "1/4T" of a 2 s bar
+        { true, 0.0, 4, 4, 18, 6.0 },               // no tempo: 120 BPM, "1/8T"
+        { false, 200.0, 7, 8, 22, 16.0 },           // no position at all: 120 BPM, 4/4, "1/32"
     };
 
     for (const auto& c : cases)
     {
-        Host host (2, 2, 48000.0, 128);
+        SCOPED_TRACE (testing::Message() << c.bpm << " BPM " << c.numerator << "/" << c.denominator << " division " << c.division);
+        Host host (2, 2, 48000.0, 256);
         Host::set (host.processor->lfoSync, 1.0f);
         Host::set (host.processor->lfoSpeed, (float) c.division * 0.04f);
         host.playHead.hasPosition = c.hasPosition;
         host.playHead.info.setBpm (c.bpm);
         host.playHead.info.setTimeSignature (juce::AudioPlayHead::TimeSignature { c.numerator, c.denominator });
-        host.prepare();
-        host.process ({ std::vector<float> (128), std::vector<float> (128) });
 
-        EXPECT_NEAR (host.processor->engine.getLfo().getFrequency(), c.expectedHz, 1.0e-9 * c.expectedHz)
-            << c.bpm << " BPM " << c.numerator << "/" << c.denominator << " division " << c.division;
+        EXPECT_NEAR (lfoRateHeard (host, 1.6), c.expectedHz, 1.0e-3 * c.expectedHz);
+    }
+}
+
+TEST (TarnwellHostBehaviour, FreeLfoStepsAtTheRateItsSpeedShows)
+{
+    for (float speed : { 1.0f, 5.0f / 6.0f, 0.7f })
+    {
+        Host host (2, 2, 48000.0, 256);
+        Host::set (host.processor->lfoSpeed, speed);
+        const auto shown = host.processor->lfoSpeed->getCurrentValueAsText();
+        SCOPED_TRACE (shown);
+
+        // 0.01 Hz times 1000 to the power of the speed: 10.00 Hz, 3.16 Hz and 1.26 Hz.
+        const double hz = shown.getDoubleValue();
+        EXPECT_NEAR (hz, 0.01 * std::pow (1000.0, (double) speed), 0.006);
+        EXPECT_NEAR (lfoRateHeard (host, 3.5), 0.01 * std::pow (1000.0, (double) speed), 1.0e-3 * hz);
     }
 }
 
@@ -189,72 +243,122 @@ TEST (TarnwellHostBehaviour, RecoversFromNaNAndInfiniteInput)
         x[1500] = -std::numeric_limits<float>::infinity();
         auto y = host.process ({ x, x });
 
-        EXPECT_FALSE (allFinite (y[0])) << "the broken block itself may carry NaN";
-        EXPECT_TRUE (allFinite (y[0], 3000)) << "finite input gives finite output again";
-        EXPECT_TRUE (allFinite (y[1], 3000));
+        // Finite input gives finite output again within a few milliseconds of its return.
+        EXPECT_TRUE (allFinite (y[0], 1501 + 480));
+        EXPECT_TRUE (allFinite (y[1], 1501 + 480));
         EXPECT_GT (signals::tailRms (y[0], 24000), 0.01);
         EXPECT_GE (host.processor->engine.currentPosition(), -1);
         EXPECT_LE (host.processor->engine.currentPosition(), 9);
     }
 }
 
-TEST (TarnwellHostBehaviour, BypassCrossfadesToTheDelayedInputAndBack)
+TEST (TarnwellHostBehaviour, BypassCrossfadesLinearlyOver25msBothWays)
 {
+    // At 4X, where the dry path has a delay of its own. A steady input makes the two paths easy
+    // to tell apart: the processed one comes out at a quarter of the level, the dry one whole.
     Host host (2, 2, 48000.0, 240);
+    host.setNeutral();
+    host.setChoice (host.processor->oversampling, 2, 5);
+    Host::set (host.processor->output, 0.25f); // gain 0.25
+    host.prepare();
+    auto& processor = *host.processor;
+    ASSERT_EQ (processor.output->get(), 0.25f);
+
+    const std::vector<float> steady (4800, 1.0f);
+    host.process ({ steady, steady });
+
+    // The dry share of the output at each sample: y = 0.25 (1 - share) + share.
+    auto dryShare = [] (float y) { return (y - 0.25f) / 0.75f; };
+
+    // Off: the dry share rises by 1/1200 per sample, a quarter at 6 ms, a half at 12 ms and
+    // three quarters at 19 ms, then the dry input alone.
+    Host::set (processor.bypass, 0.0f);
+    const auto fading = host.process ({ steady, steady })[0];
+    EXPECT_TRUE (processor.fullyBypassed);
+
+    for (int ms : { 6, 12, 19 })
+        EXPECT_NEAR (dryShare (fading[(size_t) ms * 48]), (float) ms * 48 / 1200.0f, 2.0e-4f) << ms << " ms";
+
+    EXPECT_NEAR (dryShare (fading[0]), 0.0f, 2.0e-4f) << "the fade starts at the block that sees the switch";
+
+    for (size_t i = 1200; i < fading.size(); ++i)
+        ASSERT_NEAR (fading[i], 1.0f, 1.0e-5f) << i;
+
+    // On again: the same shape the other way.
+    Host::set (processor.bypass, 1.0f);
+    const auto back = host.process ({ steady, steady })[0];
+    EXPECT_FALSE (processor.bypassEngaged);
+
+    for (int ms : { 6, 12, 19 })
+        EXPECT_NEAR (dryShare (back[(size_t) ms * 48]), 1.0f - (float) ms * 48 / 1200.0f, 2.0e-4f) << ms << " ms";
+
+    EXPECT_EQ (back[0], 1.0f) << "the first faded sample is the dry one alone";
+
+    for (size_t i = 1300; i < back.size(); ++i)
+        ASSERT_NEAR (back[i], 0.25f, 1.0e-4f) << i;
+}
+
+namespace
+{
+int loudestAt (const std::vector<float>& y)
+{
+    return (int) std::distance (y.begin(), std::max_element (y.begin(), y.end(), [] (float a, float b) { return std::abs (a) < std::abs (b); }));
+}
+} // namespace
+
+TEST (TarnwellHostBehaviour, BypassedAndCrossfadingOutputKeepsTheReportedLatency)
+{
+    // A host that compensates the reported latency hears a bypassed track where it heard it
+    // running, and the crossfade sums two signals that line up.
+    for (int choice = 0; choice < 5; ++choice)
+    {
+        SCOPED_TRACE (testing::Message() << "oversampling choice " << choice);
+        Host host (2, 2, 48000.0, 256);
+        host.setNeutral();
+        host.setChoice (host.processor->oversampling, choice, 5);
+        host.prepare();
+        auto& processor = *host.processor;
+        const int latency = processor.getLatencySamples();
+        const std::vector<float> silence (4800);
+        host.process ({ silence, silence });
+
+        // Halfway through the crossfade, half of the impulse comes dry and half processed.
+        std::vector<float> x (2400, 0.0f);
+        x[576] = 1.0f;
+        Host::set (processor.bypass, 0.0f);
+        const auto fading = host.process ({ x, x })[0];
+        EXPECT_EQ (loudestAt (fading), 576 + latency);
+        EXPECT_GT (fading[(size_t) (576 + latency)], (float) (576 + latency) / 1200.0f) << "the dry half and the processed half add up";
+
+        // Bypassed: the input alone, delayed by exactly the latency.
+        ASSERT_TRUE (processor.fullyBypassed);
+        std::fill (x.begin(), x.end(), 0.0f);
+        x[10] = 1.0f;
+        const auto bypassed = host.process ({ x, x })[0];
+        EXPECT_EQ (bypassed[(size_t) (10 + latency)], 1.0f);
+        EXPECT_EQ (std::count (bypassed.begin(), bypassed.end(), 0.0f), (long) x.size() - 1);
+    }
+}
+
+TEST (TarnwellHostBehaviour, WhileBypassedTheEngineRests)
+{
+    Host host (2, 2, 48000.0, 256);
     host.setNeutral();
     host.setChoice (host.processor->filterFrequency, 7, 11);
     host.prepare();
     auto& processor = *host.processor;
 
-    const auto x = signals::sine (440.0, 48000.0, 4800, 0.5f);
+    const auto x = signals::noise (6, 4800, 0.5f);
     host.process ({ x, x });
-    ASSERT_FALSE (processor.bypassEngaged);
-
-    // Off: 25 ms (1200 samples, five or six blocks as the ramps' steps add up) of crossfade,
-    // then the block after it gives the dry input alone.
     Host::set (processor.bypass, 0.0f);
-    const auto fading = host.process ({ x, x }, 240);
-    EXPECT_TRUE (processor.bypassEngaged);
-    EXPECT_TRUE (processor.fullyBypassed);
-    EXPECT_NE (std::vector<float> (fading[0].begin(), fading[0].begin() + 1200), std::vector<float> (x.begin(), x.begin() + 1200));
+    host.process ({ x, x });
+    ASSERT_TRUE (processor.fullyBypassed);
 
-    for (size_t i = 1680; i < x.size(); ++i)
-        ASSERT_EQ (fading[0][i], x[i]) << i;
-
-    // While bypassed the engine is left alone.
     const auto& band = processor.engine.getBand (6);
     const auto firstStates = [&band] { return std::array<float, 2> { band.loadChannel (0).s1, band.loadChannel (1).s1 }; };
     const auto frozen = firstStates();
-    const auto bypassed = host.process ({ x, x });
-    EXPECT_EQ (bypassed[0], x);
+    EXPECT_EQ (host.process ({ x, x })[0], x);
     EXPECT_EQ (firstStates(), frozen);
-
-    // On again: the processed signal fades back in over 25 ms.
-    Host::set (processor.bypass, 1.0f);
-    const auto back = host.process ({ x, x }, 240);
-    EXPECT_FALSE (processor.bypassEngaged);
-    EXPECT_FALSE (processor.fullyBypassed);
-    EXPECT_EQ (back[0][0], x[0]) << "the first faded sample is the dry one alone";
-    EXPECT_NE (std::vector<float> (back[0].begin() + 1300, back[0].end()), std::vector<float> (x.begin() + 1300, x.end()));
-}
-
-TEST (TarnwellHostBehaviour, BypassedOutputKeepsTheDryDelay)
-{
-    Host host (2, 2, 48000.0, 256);
-    host.setNeutral();
-    host.setChoice (host.processor->oversampling, 3, 5);
-    host.prepare();
-    Host::set (host.processor->bypass, 0.0f);
-    host.process ({ std::vector<float> (48000), std::vector<float> (48000) });
-
-    std::vector<float> x (2048, 0.0f);
-    x[10] = 1.0f;
-    const auto y = host.process ({ x, x });
-    const auto delay = juce::roundToInt (host.processor->oversamplers[3]->getLatencyInSamples());
-    ASSERT_GT (delay, 0);
-
-    EXPECT_EQ (y[0][(size_t) (10 + delay)], 1.0f);
-    EXPECT_EQ (std::count (y[0].begin(), y[0].end(), 0.0f), (long) x.size() - 1);
 }
 
 TEST (TarnwellHostBehaviourThreads, PresetFadeFadesOnlyTheProcessedPart)
@@ -274,6 +378,30 @@ TEST (TarnwellHostBehaviourThreads, PresetFadeFadesOnlyTheProcessedPart)
     EXPECT_NEAR (y[0][0], 0.5f * 0.25f + 0.5f * 0.25f / 7200.0f, 1.0e-6f); // half dry, the wet part just opening
     EXPECT_NEAR (y[0][3600], 0.5f * 0.25f + 0.5f * 0.25f * 3601.0f / 7200.0f, 1.0e-5f);
     EXPECT_NEAR (y[0][7300], 0.25f, 1.0e-6f);
+}
+
+TEST (TarnwellHostBehaviour, AProjectLoadStartsPlayingAtFullLevel)
+{
+    // Another instance's state, restored before the host prepares, as at every project load
+    // that is followed by playback or an offline render.
+    Host source (2, 2, 48000.0, 256);
+    Host::set (source.processor->softClip, 0.0f);
+    Host::set (source.processor->filterArtefacts, 0.0f);
+    source.setChoice (source.processor->filterFrequency, 0, 11);
+    Host::set (source.processor->mix, 1.0f);
+    juce::MemoryBlock state;
+    source.processor->getStateInformation (state);
+
+    Host host (2, 2, 48000.0, 256);
+    host.processor->setStateInformation (state.getData(), (int) state.getSize());
+    host.prepare();
+
+    const std::vector<float> steady (9600, 0.25f);
+    const auto y = host.process ({ steady, steady });
+
+    for (size_t ch = 0; ch < 2; ++ch)
+        for (size_t i = 0; i < steady.size(); ++i)
+            ASSERT_NEAR (y[ch][i], 0.25f, 1.0e-6f) << "channel " << ch << ", sample " << i;
 }
 
 TEST (TarnwellHostBehaviour, GainsAndMixScaleAsSet)

@@ -77,6 +77,7 @@ TEST (TarnwellParameters, TwentyFourInHostOrderWithTheirIdsVersionsAndDefaults)
         EXPECT_FLOAT_EQ (parameter->getValue(), row.defaultValue);
         EXPECT_EQ (parameter->getCurrentValueAsText(), juce::String (juce::CharPointer_UTF8 (row.defaultText)));
         EXPECT_EQ (parameter->getNumSteps(), row.numSteps);
+        EXPECT_EQ (parameter->getNormalisableRange().interval, row.numSteps == continuous ? 0.0f : 1.0f);
         EXPECT_TRUE (parameter->isAutomatable());
         EXPECT_FALSE (parameter->isMetaParameter());
     }
@@ -159,7 +160,7 @@ TEST_P (TarnwellParameterReading, ReadsTypedText)
     const auto& c = GetParam();
     Tarnwell processor;
     processor.lfoSync->setValueNotifyingHost (c.lfoSynced ? 1.0f : 0.0f);
-    EXPECT_NEAR (parameterNamed (processor, c.parameter)->getValueForText (c.text), c.normalised, 1.0e-6f);
+    EXPECT_FLOAT_EQ (parameterNamed (processor, c.parameter)->getValueForText (c.text), c.normalised);
 }
 
 INSTANTIATE_TEST_SUITE_P (Texts, TarnwellParameterReading, testing::Values (
@@ -181,3 +182,50 @@ INSTANTIATE_TEST_SUITE_P (Texts, TarnwellParameterReading, testing::Values (
     ReadCase { "Extra HP", "off", 0.0f, false },
     ReadCase { "Filter Frequency", "500 Hz", 0.5f, false },
     ReadCase { "Filter Frequency", "600 Hz", 0.0f, false }));
+
+TEST (TarnwellParameters, EveryParameterReadsOddTextsAsAValueInItsRange)
+{
+    struct OddText { juce::String text; bool numberIsNotFinite; };
+    const OddText oddTexts[] = {
+        { "", false },
+        { "nan", true }, { "NaN", true }, { "-nan", true },
+        { "inf", true }, { "-inf", true }, { "1e309", true }, { "-1e309", true },
+        { juce::String::repeatedString ("9", 5000), false }, // read only as far as a double's digits go
+        { juce::String::repeatedString ("long text ", 1000), false },
+        { juce::String (juce::CharPointer_UTF8 ("\xe2\x88\x9e")), false },                // the infinity sign
+        { juce::String (juce::CharPointer_UTF8 ("\xef\xbc\x95\xef\xbc\x90%")), false }, // a full-width 50%
+        { juce::String (juce::CharPointer_UTF8 ("\xd0\xbc\xd1\x81 \xe9\x9f\xb3")), false },
+    };
+
+    for (bool synced : { false, true })
+    {
+        Tarnwell processor;
+        processor.lfoSync->setValueNotifyingHost (synced ? 1.0f : 0.0f);
+
+        for (auto* parameter : processor.getParameters())
+        {
+            SCOPED_TRACE (testing::Message() << parameter->getName (100) << (synced ? ", LFO synced" : ""));
+            const auto withoutNumber = parameter->getValueForText ("no number");
+
+            for (const auto& odd : oddTexts)
+            {
+                const auto value = parameter->getValueForText (odd.text);
+                ASSERT_TRUE (value >= 0.0f && value <= 1.0f) << odd.text.substring (0, 20) << " gives " << value;
+
+                // A continuous parameter reads a text whose number is no finite value as one
+                // without a number, unless it shows that text itself ("-inf" of a gain is silence).
+                if (parameter->isDiscrete())
+                    continue;
+
+                if (parameter->getText (0.0f, 1024) == odd.text)
+                {
+                    EXPECT_EQ (value, 0.0f) << odd.text;
+                }
+                else if (odd.numberIsNotFinite)
+                {
+                    EXPECT_EQ (value, withoutNumber) << odd.text.substring (0, 20);
+                }
+            }
+        }
+    }
+}

@@ -522,10 +522,21 @@ TEST (TarnwellState, AValueAppliedWhileTheAudioThreadWaitsIsNeverHeardArriving)
     processor.releasePresetFade();
     EXPECT_GT (fadeGains (processor, 4).back(), 0.0f);
 
-    // A preset sets "Oversampling" too, and the prepare step that asks for must not cancel the dip.
-    processor.loadPresetText (presetText ("Mix=\"0.5\""));
+    // A preset sets "Oversampling" too, and the audio thread prepares again for it at the start
+    // of its next block: that must not cancel the preset's dip.
+    processor.loadPresetText (presetText ("Mix=\"0.5\" Oversampling=\"4X\""));
+    juce::AudioBuffer<float> block (2, 16);
+    block.clear();
+    juce::MidiBuffer midi;
+    processor.processBlock (block, midi);
+    EXPECT_EQ (processor.oversamplingIndex, 2);
+    EXPECT_LT (fadeGains (processor, 4).front(), 17.0f / 7200.0f + 1.0e-6f) << "the block's 16 samples into the dip";
+
+    // A host's own prepare is the start of playback: whatever was applied before it is not
+    // heard arriving, so the output starts open.
+    processor.loadPresetText (presetText ("Mix=\"0.25\""));
     processor.prepareToPlay (48000.0, 512);
-    EXPECT_LT (fadeGains (processor, 4).front(), 0.001f);
+    EXPECT_EQ (fadeGains (processor, 4), std::vector<float> (4, 1.0f));
 
     // A new processor has nothing to hide: its init preset's dip is forgotten.
     Tarnwell fresh;

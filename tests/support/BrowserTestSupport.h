@@ -94,7 +94,7 @@ namespace browsertest
         // Change messages arrive through the message loop; true when exactly this many came.
         bool waitForLoads (int count)
         {
-            uitest::pumpUntil ([&] { return loads >= count; }, 5000);
+            uitest::pumpUntil ([&] { return loads >= count; }, 20000);
             return loads == count;
         }
 
@@ -161,7 +161,7 @@ namespace browsertest
         void closeMenu()
         {
             juce::PopupMenu::dismissAllActiveMenus();
-            uitest::pumpUntil ([&] { return findMenuWindow() == nullptr; }, 3000);
+            uitest::pumpUntil ([&] { return findMenuWindow() == nullptr; }, 10000);
         }
 
         // What the top menu shows, entry by entry, as drawn.

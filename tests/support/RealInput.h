@@ -21,4 +21,8 @@ namespace realinput
 
     // What the screen shows in the area (the part of it that is on the screen).
     juce::Image grab (juce::Rectangle<int> screenArea);
+
+    // True once the server has mapped the component's window (menus included), so that the
+    // pointer's presses reach it.
+    bool isViewable (const juce::Component& component);
 }

@@ -97,4 +97,16 @@ namespace realinput
         XDestroyImage (x);
         return image;
     }
+
+    bool isViewable (const juce::Component& component)
+    {
+        auto* d = display();
+        auto* peer = component.getTopLevelComponent()->getPeer();
+        if (d == nullptr || peer == nullptr)
+            return false;
+
+        XWindowAttributes attributes {};
+        return XGetWindowAttributes (d, (::Window) (juce::pointer_sized_uint) peer->getNativeHandle(), &attributes) != 0
+            && attributes.map_state == IsViewable;
+    }
 }

@@ -4,8 +4,12 @@
 #include "formats/clap/ClapPlugin.h"
 #include "formats/clap/TarnwellClapProduct.h"
 #include "support/clap/ClapHostedPlugin.h"
+#include "support/clap/StandInClapProduct.h"
+#include "support/clap/StandInProcessor.h"
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 using tarnwell::clap::ClapHostedPlugin;
 using tarnwell::clap::ClapOutputEvents;
@@ -141,4 +145,34 @@ TEST (ClapPlugin, ARestoredStateIsNotSentAsChanges)
     ClapOutputEvents out;
     plugin.clap.flush ({}, &out);
     EXPECT_TRUE (out.events().empty());
+}
+
+TEST (ClapPlugin, TellsTheHostOnItsMainThreadOfStateChangesThatAreNoParameter)
+{
+    auto product = tarnwell::clap::standInClapProduct (std::nullopt);
+    product.runsMessageThread = false;
+    ClapHostedPlugin clap { [&product] (const clap_host_t* host) { return ClapPlugin::create (product, host); } };
+    ASSERT_NE (clap.plugin(), nullptr);
+    auto& processor = dynamic_cast<tarnwell::clap::StandInProcessor&> (*ClapPlugin::from (clap.plugin()).getProcessor());
+
+    processor.changeStateBesideParameters();
+    EXPECT_EQ (clap.requests.markDirty.load(), 1);
+
+    // From any other thread the host is first asked for its main thread.
+    const auto callbacks = clap.requests.callback.load();
+    std::thread ([&processor] { processor.changeStateBesideParameters(); }).join();
+    EXPECT_EQ (clap.requests.markDirty.load(), 1);
+    EXPECT_EQ (clap.requests.callback.load(), callbacks + 1);
+
+    clap.plugin()->on_main_thread (clap.plugin());
+    EXPECT_EQ (clap.requests.markDirty.load(), 2);
+    clap.plugin()->on_main_thread (clap.plugin());
+    EXPECT_EQ (clap.requests.markDirty.load(), 2) << "told once";
+
+    // A state the host loads is one its session holds already.
+    const auto state = clap.saveState();
+    ASSERT_TRUE (state.has_value());
+    ASSERT_TRUE (clap.loadState (*state));
+    EXPECT_EQ (clap.requests.markDirty.load(), 2);
+    EXPECT_TRUE (clap.threadViolations().empty());
 }

@@ -86,3 +86,16 @@ TEST (LatencyDelay, WritePositionStaysInRangeForever)
     EXPECT_GE (delay.writePosition, 0);
     EXPECT_LT (delay.writePosition, LatencyDelay::bufferLength);
 }
+
+TEST (LatencyDelay, ASmallDelayLineDelaysBlocksLongerThanItself)
+{
+    // Room for 15 samples of delay, fed blocks of 100: each sample is written just before its
+    // delayed sample is read, so the line never needs to hold a whole block.
+    LatencyDelay small (16), large;
+    EXPECT_EQ (small.getMaximumDelay(), 15);
+
+    small.setTargetDelay (40);
+    large.setTargetDelay (15);
+    const auto x = signals::noise (4, 3000);
+    EXPECT_EQ (run (small, x, 100), run (large, x, 100)) << "a longer target stops at the room there is";
+}

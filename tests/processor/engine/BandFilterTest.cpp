@@ -35,18 +35,25 @@ double gainAt (BandFilter band, double frequency, float amplitude = 0.1f)
 }
 } // namespace
 
-TEST (BandFilter, CoefficientsFollowTheBandFrequency)
+TEST (BandFilter, ResonatesAtItsCutoffAtAnyRate)
 {
-    const auto band = makeBand (1000.0f, 4.0f);
-    const auto k = band.getCoefficients();
+    // The resonance peak (of height q) sits at the cutoff, and an octave below it the slope has
+    // fallen to what the two-pole high-pass tuned there gives, whatever rate the band runs at.
+    struct Case { float cutoff, q; double rate; };
 
-    EXPECT_EQ (k.g, (float) std::tan (1000.0 * juce::MathConstants<double>::pi / 48000.0));
-    EXPECT_EQ (k.r, 0.25f);
-    EXPECT_EQ (k.h, 1.0f / ((k.g + 0.25f) * k.g + 1.0f));
-    EXPECT_EQ (k.highPass, k.g / (k.g + 1.0f));
+    for (const auto& c : { Case { 70.0f, 4.15f, 44100.0 }, Case { 1000.0f, 4.0f, 48000.0 }, Case { 7500.0f, 4.0f, 48000.0 },
+                           Case { 7500.0f, 4.0f, 768000.0 }, Case { 99.5f, 20.0f, 192000.0 } })
+    {
+        SCOPED_TRACE (testing::Message() << c.cutoff << " Hz, q " << c.q << " at " << c.rate << " Hz");
+        const auto band = makeBand (c.cutoff, c.q, c.rate);
 
-    const auto gd = (float) std::tan ((juce::MathConstants<double>::pi / (double) 0.05f) / 48000.0);
-    EXPECT_EQ (k.dynamics, gd / (gd + 1.0f));
+        const double w = std::tan (juce::MathConstants<double>::pi * c.cutoff / 2.0 / c.rate)
+                       / std::tan (juce::MathConstants<double>::pi * c.cutoff / c.rate);
+        const double octaveBelow = w * w / std::sqrt ((1.0 - w * w) * (1.0 - w * w) + w * w / ((double) c.q * c.q));
+
+        EXPECT_NEAR (gainAt (band, c.cutoff, 0.1f / c.q), c.q, 0.02 * c.q);
+        EXPECT_NEAR (gainAt (band, c.cutoff / 2.0), octaveBelow, 0.02 * octaveBelow);
+    }
 }
 
 TEST (BandFilter, IsAResonantHighPass)

@@ -61,20 +61,31 @@ TEST (LFOGenerator, FirstSampleAfterResetIsTheShapeAtThatPhase)
     EXPECT_EQ (ramp.getPhase(), 0.0);
 }
 
-TEST (LFOGenerator, OutputSmootherPoleFollowsTheCutoffAndRate)
+TEST (LFOGenerator, SmoothedEdgesTakeTheSameTimeAtEveryRate)
 {
-    LFOGenerator lfo;
-    lfo.prepare (44100.0);
-    EXPECT_DOUBLE_EQ (lfo.getSmoothingU(), std::exp (-twoPi * 100.0 / 44100.0));
-    EXPECT_NEAR (lfo.getSmoothingU(), 0.98586, 1.0e-5);
+    // A square edge from rest, through the output smoother: it covers 1 - 1/e of the step in
+    // one time constant of its cutoff, 1.59 ms at 100 Hz, at the host's rate and sixteen times
+    // it alike. Without smoothing (the sample-and-hold's 20 kHz) the edge is all but sharp.
+    for (double rate : { 44100.0, 16.0 * 44100.0 })
+    {
+        for (bool smoothing : { true, false })
+        {
+            SCOPED_TRACE (testing::Message() << rate << " Hz, smoothing " << (smoothing ? "on" : "off"));
+            LFOGenerator lfo;
+            lfo.prepare (rate);
+            lfo.setShape (LFOGenerator::square);
+            lfo.setOutputSmoothing (smoothing);
+            lfo.jumpToFrequency (1.0);
 
-    lfo.setOutputSmoothing (false);
-    EXPECT_DOUBLE_EQ (lfo.getSmoothingU(), std::exp (-twoPi * 20000.0 / 44100.0));
+            int samples = 1;
 
-    lfo.setOutputSmoothing (true);
-    lfo.prepare (16.0 * 44100.0);
-    EXPECT_DOUBLE_EQ (lfo.getSmoothingU(), std::exp (-twoPi * 100.0 / (16.0 * 44100.0)));
-    EXPECT_DOUBLE_EQ (lfo.getSmoothingOneMinusU(), 1.0 - lfo.getSmoothingU());
+            while (lfo.getNextSample() < 1.0f - std::exp (-1.0f))
+                ++samples;
+
+            const double cutoff = smoothing ? 100.0 : 20000.0;
+            EXPECT_NEAR ((double) samples / rate, 1.0 / (twoPi * cutoff), 1.0 / rate);
+        }
+    }
 }
 
 TEST (LFOGenerator, ARateChangeGlidesOver2205SamplesAtAnyRate)

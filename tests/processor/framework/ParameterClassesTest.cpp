@@ -127,12 +127,18 @@ TEST (KorvoParameterFloat, SettingValuesClampsAndTextNeverLeavesTheRange)
     parameter.setValue (-3.0f);
     EXPECT_EQ (parameter.get(), 0.0f);
 
-    for (auto* text : { "1000 dB", "-1000 dB", "1e30", "nonsense", "" })
+    for (auto* text : { "1000 dB", "-1000 dB", "1e30", "nonsense", "", "nan", "inf", "1e309" })
     {
         const auto value = parameter.getValueForText (text);
         EXPECT_GE (value, 0.0f) << text;
         EXPECT_LE (value, 1.0f) << text;
     }
+
+    // Also a caller's own reading that gives no number at all stays in the range: the value
+    // is then what a text without a number reads as.
+    KorvoParameterFloat own ({ "Plain", 1 }, 0.0f, juce::NormalisableRange<float> (2.0f, 10.0f), {},
+                             [] (const juce::String& text) { return text.isEmpty() ? 4.0f : std::numeric_limits<float>::quiet_NaN(); }, {});
+    EXPECT_FLOAT_EQ (own.getValueForText ("anything"), 0.25f);
 }
 
 TEST (KorvoParameterFloat, NaNFromAHostKeepsTheValue)
@@ -203,6 +209,7 @@ TEST (KorvoParameterChoice, ReadsItsChoicesAndTakesTheFirstForAnythingElse)
     EXPECT_FLOAT_EQ (parameter.getValueForText ("8x"), 0.0f);
     EXPECT_FLOAT_EQ (parameter.getValueForText ("32X"), 0.0f);
     EXPECT_EQ (parameter.getNumSteps(), 5);
+    EXPECT_EQ (parameter.getNormalisableRange().interval, 1.0f) << "one step per choice";
     EXPECT_TRUE (parameter.isDiscrete());
     EXPECT_EQ (parameter.getAllValueStrings(), juce::StringArray ({ "OFF", "2X", "4X", "8X", "16X" }));
 }

@@ -127,7 +127,17 @@ INSTANTIATE_TEST_SUITE_P (AllKinds, ParameterKindReading, testing::Values (
     KindReadCase { kinds::amount, { 0, 1 }, "+37", 37.0001f },
     KindReadCase { kinds::amount, { 0, 1 }, "-37", -37.0001f },
     KindReadCase { kinds::amount, { 0, 1 }, "off", 0.0f },
-    KindReadCase { kinds::amount, { 0, 1 }, "1e9", 100.0f }));
+    KindReadCase { kinds::amount, { 0, 1 }, "1e9", 100.0f },
+    // A number that is no finite value reads as no number at all.
+    KindReadCase { kinds::percent, { 0, 1 }, "nan", 0.0f },
+    KindReadCase { kinds::percent, { 0, 1 }, "inf", 0.0f },
+    KindReadCase { kinds::percent, { 0, 1 }, "1e309", 0.0f },
+    KindReadCase { kinds::bipolarPercent, { 0, 1 }, "-inf", 0.5f },
+    KindReadCase { kinds::gain, { 0, 4 }, "nan", 1.0f },
+    KindReadCase { kinds::gain, { 0, 4 }, "inf", 1.0f },
+    KindReadCase { kinds::logFrequency, { 20, 20000 }, "NaN kHz", 20.0f },
+    KindReadCase { kinds::pan, { 0, 1 }, "-nan L", 0.0f },
+    KindReadCase { kinds::amount, { 0, 1 }, "-1e309", 0.0f }));
 
 struct GainCurveCase
 {

@@ -35,13 +35,18 @@ namespace
 //==============================================================================
 struct ClapHostedPlugin::HostCallbacks
 {
-    static const void* getExtension (const clap_host_t*, const char* id)
+    static const void* getExtension (const clap_host_t* h, const char* id)
     {
         if (std::strcmp (id, CLAP_EXT_PARAMS) == 0)             return &params;
         if (std::strcmp (id, CLAP_EXT_LATENCY) == 0)            return &latency;
         if (std::strcmp (id, CLAP_EXT_STATE) == 0)              return &state;
         if (std::strcmp (id, CLAP_EXT_THREAD_CHECK) == 0)       return &threadCheck;
         if (std::strcmp (id, CLAP_EXT_AUDIO_PORTS_CONFIG) == 0) return &audioPortsConfig;
+
+        const auto& offers = hostOf (h).offers;
+        if (std::strcmp (id, CLAP_EXT_GUI) == 0 && offers.gui)                  return &gui;
+        if (std::strcmp (id, CLAP_EXT_TIMER_SUPPORT) == 0 && offers.timers)     return &timerSupport;
+        if (std::strcmp (id, CLAP_EXT_POSIX_FD_SUPPORT) == 0 && offers.fds)     return &fdSupport;
         return nullptr;
     }
 
@@ -109,11 +114,80 @@ struct ClapHostedPlugin::HostCallbacks
         ++self.requests.portsConfigRescan;
     }
 
+    //==============================================================================
+    // CLAP lets a plug-in call the gui functions from any thread; ours keeps them on the main
+    // thread, where its editor lives, and the test holds it to that.
+    static void guiCall (const clap_host_t* h, const char* what, std::atomic<int>& count)
+    {
+        auto& self = hostOf (h);
+
+        if (! self.onMainThread())
+            self.noteViolation (what);
+
+        ++count;
+    }
+
+    static void hintsChanged (const clap_host_t* h) { guiCall (h, "gui.resize_hints_changed off the main thread", hostOf (h).requests.hintsChanged); }
+    static bool requestShow (const clap_host_t* h) { guiCall (h, "gui.request_show off the main thread", hostOf (h).requests.show); return true; }
+    static bool requestHide (const clap_host_t* h) { guiCall (h, "gui.request_hide off the main thread", hostOf (h).requests.hide); return true; }
+    static void closed (const clap_host_t* h, bool) { guiCall (h, "gui.closed off the main thread", hostOf (h).requests.closed); }
+
+    static bool requestResize (const clap_host_t* h, uint32_t width, uint32_t height)
+    {
+        auto& self = hostOf (h);
+        guiCall (h, "gui.request_resize off the main thread", self.requests.resize);
+        self.requests.resizeWidth = width;
+        self.requests.resizeHeight = height;
+        return self.answerResize (width, height);
+    }
+
+    static bool mainThreadCall (const clap_host_t* h, const char* what)
+    {
+        auto& self = hostOf (h);
+
+        if (! self.onMainThread())
+        {
+            self.noteViolation (what);
+            return false;
+        }
+
+        return true;
+    }
+
+    static bool registerFd (const clap_host_t* h, int fd, clap_posix_fd_flags_t flags)
+    {
+        return mainThreadCall (h, "posix-fd-support.register_fd off the main thread") && hostOf (h).loop.registerFd (fd, flags);
+    }
+
+    static bool modifyFd (const clap_host_t* h, int fd, clap_posix_fd_flags_t flags)
+    {
+        return mainThreadCall (h, "posix-fd-support.modify_fd off the main thread") && hostOf (h).loop.modifyFd (fd, flags);
+    }
+
+    static bool unregisterFd (const clap_host_t* h, int fd)
+    {
+        return mainThreadCall (h, "posix-fd-support.unregister_fd off the main thread") && hostOf (h).loop.unregisterFd (fd);
+    }
+
+    static bool registerTimer (const clap_host_t* h, uint32_t periodMs, clap_id* id)
+    {
+        return mainThreadCall (h, "timer-support.register_timer off the main thread") && id != nullptr
+            && hostOf (h).loop.registerTimer (periodMs, *id);
+    }
+
+    static bool unregisterTimer (const clap_host_t* h, clap_id id)
+    {
+        return mainThreadCall (h, "timer-support.unregister_timer off the main thread") && hostOf (h).loop.unregisterTimer (id);
+    }
+
     static constexpr clap_host_params_t params { rescan, clear, requestFlush };
     static constexpr clap_host_latency_t latency { latencyChanged };
     static constexpr clap_host_state_t state { markDirty };
     static constexpr clap_host_thread_check_t threadCheck { isMainThread, isAudioThread };
     static constexpr clap_host_audio_ports_config_t audioPortsConfig { portsConfigRescan };
+    static constexpr clap_host_gui_t gui { hintsChanged, requestResize, requestShow, requestHide, closed };
+    static constexpr clap_host_timer_support_t timerSupport { registerTimer, unregisterTimer };
+    static constexpr clap_host_posix_fd_support_t fdSupport { registerFd, modifyFd, unregisterFd };
 };
 
 //==============================================================================
@@ -176,6 +250,17 @@ std::vector<std::string> ClapHostedPlugin::threadViolations() const
 {
     const std::lock_guard<std::mutex> lock (violationLock);
     return violations;
+}
+
+bool ClapHostedPlugin::runUntil (const std::function<bool()>& condition, int timeoutMs)
+{
+    return instance != nullptr && loop.runUntil (*instance, condition, timeoutMs);
+}
+
+void ClapHostedPlugin::runFor (int milliseconds)
+{
+    if (instance != nullptr)
+        loop.runFor (*instance, milliseconds);
 }
 
 //==============================================================================

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "formats/clap/ClapApi.h"
+#include "support/clap/ClapHostLoop.h"
 #include "support/clap/ClapInputEvents.h"
 #include "support/clap/ClapOutputEvents.h"
 
@@ -19,9 +20,10 @@ namespace tarnwell::clap
 using Channels = std::vector<std::vector<float>>;
 
 /** A test host's side of one plug-in instance: the host interface the plug-in sees (with the
-    params, latency, state, thread-check and audio-ports-config extensions), what the plug-in
-    asked of it, and the calls a host makes. The thread that makes the object is the main
-    thread; process marks the calling thread as the audio thread while it runs. Every host
+    params, latency, state, thread-check and audio-ports-config extensions, and the gui,
+    timer-support and posix-fd-support ones it offers), what the plug-in asked of it, and the
+    calls a host makes. The thread that makes the object is the main thread, which runs the
+    host's loop; process marks the calling thread as the audio thread while it runs. Every host
     function the plug-in calls on a thread CLAP does not allow is noted as a violation. */
 class ClapHostedPlugin
 {
@@ -97,11 +99,30 @@ public:
     struct Requests
     {
         std::atomic<int> restart { 0 }, process { 0 }, callback { 0 }, flush { 0 }, rescan { 0 },
-                         latencyChanged { 0 }, markDirty { 0 }, portsConfigRescan { 0 };
-        std::atomic<uint32_t> rescanFlags { 0 };
+                         latencyChanged { 0 }, markDirty { 0 }, portsConfigRescan { 0 },
+                         resize { 0 }, hintsChanged { 0 }, show { 0 }, hide { 0 }, closed { 0 };
+        std::atomic<uint32_t> rescanFlags { 0 }, resizeWidth { 0 }, resizeHeight { 0 };
     };
 
     Requests requests;
+
+    /** The host extensions for the editor that the host offers (before the plug-in asks). */
+    struct Offers
+    {
+        bool gui = true, timers = true, fds = true;
+    };
+
+    Offers offers;
+
+    /** The host's answer to the editor's own resize (true: the host window follows). */
+    std::function<bool (uint32_t width, uint32_t height)> answerResize = [] (uint32_t, uint32_t) { return true; };
+
+    /** The descriptors and timers the plug-in registered. */
+    ClapHostLoop loop;
+
+    /** Runs the host's loop until the condition holds or the time is up; true when it held. */
+    bool runUntil (const std::function<bool()>& condition, int timeoutMs = 5000);
+    void runFor (int milliseconds);
 
     /** The host functions the plug-in called on a thread CLAP does not allow for them. */
     std::vector<std::string> threadViolations() const;

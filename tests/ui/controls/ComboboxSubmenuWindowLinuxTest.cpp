@@ -64,8 +64,17 @@ namespace
             frame.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
             frame.setTopLeftPosition (60, 60);
             frame.setVisible (true);
-            uitest::pumpUntil ([&] { return frame.isShowing(); }, 5000);
-            uitest::pumpFor (400);
+
+            // Mapped and painted: the corner shows the piece's background.
+            onScreen = uitest::pumpUntil ([&]
+            {
+                if (! frame.isShowing() || ! realinput::isViewable (frame))
+                    return false;
+
+                const auto corner = realinput::grab (frame.getScreenBounds().withSize (4, 4));
+                return corner.isValid() && uitest::sameColour (corner.getPixelAt (2, 2), juce::Colour (0xff2c2c2d), 2);
+            }, 30000);
+            uitest::pumpFor (100);
         }
 
         ~RealWindow()
@@ -81,8 +90,16 @@ namespace
 
         juce::Component* menu (bool deepest = false) { return browsertest::findMenuWindowIn (piece, deepest); }
 
+        // The deepest menu, once it is mapped and so takes the pointer.
+        juce::Component* menuOnScreen (bool deepest = false)
+        {
+            auto* m = menu (deepest);
+            return m != nullptr && realinput::isViewable (*m) ? m : nullptr;
+        }
+
         korvo::ComboboxSubmenu& box;
         float scale;
+        bool onScreen = false;
         juce::Component frame;
         TopBarPiece piece;
     };
@@ -109,11 +126,12 @@ TEST_F (BrowserFixture, InARealWindowTheRealPointerOpensTheMenuAndChoosesAtEvery
     {
         SCOPED_TRACE (scaleName (scale));
         RealWindow real (box, *processor.lookAndFeel, scale);
+        ASSERT_TRUE (real.onScreen);
         const auto bounds = real.frame.getScreenBounds();
         browsertest::saveScreenshot (realinput::grab (bounds), "browser-closed-" + scaleName (scale) + ".png");
 
         pointer::click (real.screenCentreOf (box));
-        ASSERT_TRUE (uitest::pumpUntil ([&] { return real.menu() != nullptr; }, 3000));
+        ASSERT_TRUE (uitest::pumpUntil ([&] { return real.menuOnScreen() != nullptr; }, 20000));
         auto* menu = real.menu();
 
         // Items stand 24 high at the window's own scale, and the menu is at least as wide as the box.
@@ -125,7 +143,7 @@ TEST_F (BrowserFixture, InARealWindowTheRealPointerOpensTheMenuAndChoosesAtEvery
 
         // Rest on "Bass" until its sub-menu opens, then click "Sub" in it.
         pointer::moveTo (real.screenCentreOf (*bass));
-        ASSERT_TRUE (uitest::pumpUntil ([&] { return real.menu (true) != menu; }, 3000));
+        ASSERT_TRUE (uitest::pumpUntil ([&] { return real.menuOnScreen (true) != nullptr && real.menu (true) != menu; }, 20000));
         auto* subMenu = real.menu (true);
         uitest::pumpFor (200);
         browsertest::saveScreenshot (realinput::grab (bounds), "browser-submenu-" + scaleName (scale) + ".png");
@@ -135,7 +153,7 @@ TEST_F (BrowserFixture, InARealWindowTheRealPointerOpensTheMenuAndChoosesAtEvery
         pointer::moveTo ({ subMenu->getScreenBounds().getX() + 10, real.screenCentreOf (*bass).y });
         pointer::click (real.screenCentreOf (*sub));
 
-        ASSERT_TRUE (real.menu() == nullptr || uitest::pumpUntil ([&] { return real.menu() == nullptr; }, 3000));
+        ASSERT_TRUE (real.menu() == nullptr || uitest::pumpUntil ([&] { return real.menu() == nullptr; }, 20000));
         ASSERT_TRUE (window.waitForLoads (++loads)) << "the click on \"Sub\" chose it";
         EXPECT_EQ (box.getShownName(), "Sub");
         EXPECT_NEAR (processor.mix->getValue(), 0.2f, 1e-6f);
@@ -163,9 +181,10 @@ TEST_F (BrowserFixture, InARealWindowAPresetThatCannotBeLoadedIsExplainedInAnAle
     gone.deleteFile();
 
     RealWindow real (box, *processor.lookAndFeel, 1.0f);
+    ASSERT_TRUE (real.onScreen);
 
     pointer::click (real.screenCentreOf (box));
-    ASSERT_TRUE (uitest::pumpUntil ([&] { return real.menu() != nullptr; }, 3000));
+    ASSERT_TRUE (uitest::pumpUntil ([&] { return real.menuOnScreen() != nullptr; }, 20000));
     pointer::click (real.screenCentreOf (*real.menu()->getChildComponent (1)));
 
     auto findAlert = [] () -> juce::AlertWindow*
@@ -177,7 +196,7 @@ TEST_F (BrowserFixture, InARealWindowAPresetThatCannotBeLoadedIsExplainedInAnAle
         return nullptr;
     };
 
-    ASSERT_TRUE (uitest::pumpUntil ([&] { return findAlert() != nullptr; }, 3000));
+    ASSERT_TRUE (uitest::pumpUntil ([&] { return findAlert() != nullptr && realinput::isViewable (*findAlert()); }, 20000));
     auto* alert = findAlert();
     EXPECT_EQ (alert->getName(), "Preset not loaded");
     EXPECT_EQ (alert->getNumButtons(), 1);
@@ -194,5 +213,5 @@ TEST_F (BrowserFixture, InARealWindowAPresetThatCannotBeLoadedIsExplainedInAnAle
 
     ASSERT_NE (ok, nullptr);
     pointer::click (real.screenCentreOf (*ok));
-    EXPECT_TRUE (uitest::pumpUntil ([&] { return findAlert() == nullptr; }, 3000));
+    EXPECT_TRUE (uitest::pumpUntil ([&] { return findAlert() == nullptr; }, 20000));
 }

@@ -154,7 +154,12 @@ namespace
     // A menu takes keys once it has settled on the screen.
     bool waitForMenu (int menus = 1)
     {
-        const bool open = uitest::pumpUntil ([menus] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() >= menus; }, 10000);
+        const bool open = uitest::pumpUntil ([menus]
+        {
+            auto* top = juce::Component::getCurrentlyModalComponent (0);
+            return juce::ModalComponentManager::getInstance()->getNumModalComponents() >= menus
+                && top != nullptr && realinput::isViewable (*top);
+        }, 20000);
         settle (300);
         return open;
     }
@@ -215,7 +220,7 @@ namespace
             {
                 const auto shot = realinput::grab (window->getScreenBounds());
                 return shot.isValid() && uitest::sameColour (shot.getPixelAt (2, 2), plainBackground, 2);
-            }, 10000));
+            }, 30000));
 
             // Keys go to the window in front, and on to an open menu from there.
             window->toFront (true);
@@ -225,6 +230,9 @@ namespace
 
         void TearDown() override
         {
+            // A test that stopped half way must not leave a button held for the next one.
+            realinput::releaseButton (1);
+            realinput::releaseButton (3);
             window.reset();
             processor.reset();
             settle (50);
@@ -255,7 +263,23 @@ TEST_F (ControlsInARealWindow, ScreenshotsAtHalfSingleAndDoubleScale)
     {
         SCOPED_TRACE (scale);
         window->setScale (scale);
-        settle (300);
+
+        const auto knobPixel = [scale] (const juce::Image& shot)
+        {
+            return shot.getPixelAt (juce::roundToInt (245 * scale), juce::roundToInt (64 * scale));
+        };
+
+        // The window has its new size on the screen, painted to its far corner, knob included.
+        const bool redrawn = uitest::pumpUntil ([&]
+        {
+            const auto bounds = window->getScreenBounds();
+            const auto shot = realinput::grab (bounds);
+            return shot.isValid() && shot.getWidth() == bounds.getWidth() && shot.getHeight() == bounds.getHeight()
+                && uitest::sameColour (shot.getPixelAt (shot.getWidth() - 3, shot.getHeight() - 3), plainBackground, 2)
+                && ! uitest::sameColour (knobPixel (shot), plainBackground, 4);
+        }, 30000);
+        EXPECT_TRUE (redrawn) << "the knob's filmstrip shows at this scale";
+        settle (100);
 
         // Hold the Input knob so that its value bubble shows.
         const auto knob = window->centreOf (stage().inputKnob);
@@ -263,24 +287,38 @@ TEST_F (ControlsInARealWindow, ScreenshotsAtHalfSingleAndDoubleScale)
         settle (30);
         realinput::pressButton (1);
         realinput::moveTo (knob + juce::Point<int> (0, -3));
-        settle (500);
 
-        const auto shot = realinput::grab (window->getScreenBounds());
+        // The bubble stands under the knob on the plain background once it has faded in.
+        const auto bubbleColour = juce::Colour (0xffd2d2d2).interpolatedWith (plainBackground, 0.05f);
+        const auto bubblePixel = [&] (const juce::Image& shot)
+        {
+            const auto bubble = stage().inputKnob.valueBubble->getBounds().getCentre();
+            return shot.getPixelAt (juce::roundToInt ((float) bubble.x * scale), juce::roundToInt ((float) (bubble.y - 6) * scale));
+        };
+        juce::Image shot;
+        const bool bubbleShown = uitest::pumpUntil ([&]
+        {
+            if (stage().inputKnob.valueBubble == nullptr)
+                return false;
+
+            shot = realinput::grab (window->getScreenBounds());
+            return shot.isValid() && uitest::sameColour (bubblePixel (shot), bubbleColour, 12);
+        }, 30000);
+        settle (200);
+        shot = realinput::grab (window->getScreenBounds());
         realinput::releaseButton (1);
         settle (50);
 
         ASSERT_TRUE (shot.isValid());
+        ASSERT_TRUE (bubbleShown);
         const auto name = "controls-" + juce::String (scale, 1).replace (".", "_") + "x.png";
         juce::FileOutputStream out (folder.getChildFile (name));
         out.setPosition (0);
         out.truncate();
         ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (shot, out));
 
-        // The knob shows its filmstrip and the bubble stands under it on the plain background.
-        EXPECT_FALSE (uitest::sameColour (shot.getPixelAt (juce::roundToInt (245 * scale), juce::roundToInt (64 * scale)), plainBackground, 4));
-        const auto bubble = stage().inputKnob.valueBubble->getBounds().getCentre();
-        EXPECT_TRUE (uitest::sameColour (shot.getPixelAt (juce::roundToInt ((float) bubble.x * scale), juce::roundToInt ((float) (bubble.y - 6) * scale)),
-                                         juce::Colour (0xffd2d2d2).interpolatedWith (plainBackground, 0.05f), 12));
+        EXPECT_FALSE (uitest::sameColour (knobPixel (shot), plainBackground, 4));
+        EXPECT_TRUE (uitest::sameColour (bubblePixel (shot), bubbleColour, 12));
     }
 }
 

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "formats/clap/ClapApi.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <vector>
+
+struct _XDisplay;
+
+namespace tarnwell::clap
+{
+
+/** The test host's own window for a plug-in's editor, made with Xlib on the display the tests
+    run under, on a connection of its own: a top-level window that the window manager maps and
+    sizes, as a host's plug-in window is. Every request is waited for. */
+class ClapParentWindow
+{
+public:
+    /** The colour the window shows where nothing is drawn into it. */
+    static const juce::Colour background;
+
+    /** A window of this size whose top left corner is at the given place on the screen. */
+    ClapParentWindow (int width, int height, const char* title, juce::Point<int> topLeft = { 40, 40 });
+    ~ClapParentWindow();
+
+    /** False without a display, or when the window did not come up. */
+    bool isOpen() const noexcept { return window != 0; }
+
+    /** The window as CLAP hands it to a plug-in. */
+    clap_window_t handle() const noexcept;
+
+    /** Asks the window manager for a new size and waits until the window has it. */
+    bool resize (int width, int height);
+    juce::Rectangle<int> size() const;
+    /** Where the window's inside is on the screen. */
+    juce::Rectangle<int> screenArea() const;
+
+    struct Child
+    {
+        unsigned long id;
+        juce::Rectangle<int> bounds;
+        bool mapped;
+    };
+
+    /** The windows inside this one, a plug-in's embedded editor among them. */
+    std::vector<Child> children() const;
+
+    ClapParentWindow (const ClapParentWindow&) = delete;
+    ClapParentWindow& operator= (const ClapParentWindow&) = delete;
+
+private:
+    ::_XDisplay* display = nullptr;
+    unsigned long window = 0;
+};
+
+} // namespace tarnwell::clap
