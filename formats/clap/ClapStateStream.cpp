@@ -29,6 +29,10 @@ bool ClapStateStream::read (const clap_istream_t& stream, juce::MemoryBlock& dat
     if (stream.read == nullptr)
         return false;
 
+    // The block grows ahead of the pieces, not by each one: a host may hand the state over in small
+    // pieces, and where the allocator moves a growing block (as the Windows heap does) the state
+    // would be copied over and over. The stream trims the block to what was read when it goes.
+    juce::MemoryOutputStream received (data, false);
     char buffer[4096];
 
     for (;;)
@@ -39,9 +43,9 @@ bool ClapStateStream::read (const clap_istream_t& stream, juce::MemoryBlock& dat
             return true;
 
         if (result < 0 || static_cast<juce::uint64> (result) > sizeof (buffer)
-            || data.getSize() + static_cast<size_t> (result) > maximumSize)
+            || received.getDataSize() + static_cast<size_t> (result) > maximumSize)
             return false;
 
-        data.append (buffer, static_cast<size_t> (result));
+        received.write (buffer, static_cast<size_t> (result));
     }
 }

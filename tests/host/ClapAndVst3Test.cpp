@@ -42,8 +42,7 @@ uint32_t indexOf (const char* name)
 void setBoth (juce::AudioPluginInstance& vst3, ClapHostedPlugin& clap, uint32_t index, double fraction)
 {
     const auto info = clap.parameterInfo (index);
-    const auto stepped = (info.flags & CLAP_PARAM_IS_STEPPED) != 0;
-    const auto plain = stepped ? std::round (fraction * info.max_value) : fraction;
+    const auto plain = clap.plainFor (info.name, fraction);
     clap.set (info.name, plain);
     findParameter (vst3, info.name)->setValueNotifyingHost ((float) (plain / info.max_value));
 }

@@ -1,28 +1,23 @@
 // Entry of the hosting tests: JUCE's message system, a throw-away home folder, and a failure
-// for every JUCE assertion report, from the host's side or from anything on standard error.
+// for every JUCE assertion: the host's own (its JUCE, the shared code's, reports through korvo's
+// assertion hook) and any report from the loaded plug-in.
 
 #include "HostedPlugin.h"
 #include "PluginReports.h"
+#include "processor/framework/AssertionHook.h"
 
 #include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
-#include <iostream>
-
 namespace
 {
-    class AssertionLogger final : public juce::Logger
+    // The host's own JUCE checks, on whichever thread one failed.
+    void failTheRunningTest (const char* file, int line)
     {
-        void logMessage (const juce::String& message) override
-        {
-            std::cerr << message << std::endl;
-
-            if (message.startsWith ("JUCE Assertion failure"))
-                ADD_FAILURE() << message;
-        }
-    };
+        ADD_FAILURE() << "JUCE assertion failed in " << file << ":" << line;
+    }
 
     tarnwell::host::PluginReports* reports = nullptr;
 }
@@ -58,10 +53,9 @@ int main (int argc, char** argv)
         reports = &pluginReports;
 
         juce::ScopedJuceInitialiser_GUI juceInitialiser;
-        AssertionLogger logger;
-        juce::Logger::setCurrentLogger (&logger);
+        korvo::AssertionHook::setHandler (failTheRunningTest);
         result = RUN_ALL_TESTS();
-        juce::Logger::setCurrentLogger (nullptr);
+        korvo::AssertionHook::setHandler (nullptr);
         reports = nullptr;
     }
 

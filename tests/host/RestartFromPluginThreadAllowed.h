@@ -1,6 +1,10 @@
 #pragma once
 
+#include "processor/framework/AssertionHook.h"
+
 #include <juce_core/juce_core.h>
+
+#include <atomic>
 
 namespace tarnwell::host
 {
@@ -9,29 +13,31 @@ namespace tarnwell::host
     latency change reaches the host's restartComponent from that thread, which JUCE's hosting
     side asserts against (it copes with it, as its own comment says). This lets that one report
     through while any other assertion still fails the test. */
-class RestartFromPluginThreadAllowed final : public juce::Logger
+class RestartFromPluginThreadAllowed final
 {
 public:
-    RestartFromPluginThreadAllowed() : previous (juce::Logger::getCurrentLogger()) { juce::Logger::setCurrentLogger (this); }
-    ~RestartFromPluginThreadAllowed() override { juce::Logger::setCurrentLogger (previous); }
+    RestartFromPluginThreadAllowed() { previous().store (korvo::AssertionHook::setHandler (&passAllButTheRestart)); }
+    ~RestartFromPluginThreadAllowed() { korvo::AssertionHook::setHandler (previous().load()); }
 
-    void logMessage (const juce::String& message) override
-    {
-        const auto restart = message.startsWith ("JUCE Assertion failure in juce_VST3PluginFormat.cpp")
-                          && restartAssertionLine (message);
-
-        if (! restart && previous != nullptr)
-            previous->writeToLog (message);
-    }
+    RestartFromPluginThreadAllowed (const RestartFromPluginThreadAllowed&) = delete;
+    RestartFromPluginThreadAllowed& operator= (const RestartFromPluginThreadAllowed&) = delete;
 
 private:
-    static bool restartAssertionLine (const juce::String& message)
+    static std::atomic<korvo::AssertionHook::Handler>& previous()
     {
-        // The assertion in VST3HostContext::restartComponent.
-        return message.fromLastOccurrenceOf (":", false, false).trim() == "3635";
+        static std::atomic<korvo::AssertionHook::Handler> handler { nullptr };
+        return handler;
     }
 
-    juce::Logger* previous;
+    // On whichever thread the check failed.
+    static void passAllButTheRestart (const char* file, int line)
+    {
+        // The check in VST3HostContext::restartComponent.
+        const auto restart = line == 3635 && juce::String (file).endsWith ("juce_VST3PluginFormat.cpp");
+
+        if (auto* handler = previous().load(); ! restart && handler != nullptr)
+            handler (file, line);
+    }
 };
 
 } // namespace tarnwell::host

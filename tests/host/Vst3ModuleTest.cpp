@@ -28,11 +28,7 @@ TEST_F (Vst3Module, DescribesItselfToTheHost)
 TEST_F (Vst3Module, ItsFactoryOffersTheProcessorAndItsControllerAsFilterEffects)
 {
     // Read as a host reads it: enter the module, ask its factory for every class, leave.
-   #if JUCE_WINDOWS
-    const auto binary = juce::File (TARNWELL_VST3_PATH).getChildFile ("Contents/x86_64-win/Tarnwell.vst3");
-   #else
-    const auto binary = juce::File (TARNWELL_VST3_PATH).getChildFile ("Contents/x86_64-linux/Tarnwell.so");
-   #endif
+    const juce::File binary (TARNWELL_VST3_BINARY);
     juce::DynamicLibrary module;
     ASSERT_TRUE (module.open (binary.getFullPathName())) << binary.getFullPathName();
 

@@ -13,7 +13,7 @@ namespace tarnwell::test
     every request the same way, as set last: with a body, by never answering, or by breaking off
     in the middle of its reply. It counts the requests it has read.
 
-    The socket code is the system's: LocalHttpServerLinux.cpp (POSIX sockets). */
+    The sockets are the system's (LoopbackSocket). */
 class LocalHttpServer
 {
 public:

@@ -35,25 +35,10 @@ const std::vector<Setting> movingFilter {
     { "Mix", 0.8f },              { "Oversampling", 0.25f }
 };
 
-/** A setting as the CLAP host sends it: a stepped parameter by its index. */
-double plainFor (ClapHostedPlugin& clap, const Setting& setting)
-{
-    for (uint32_t i = 0; i < clap.parameterCount(); ++i)
-    {
-        const auto info = clap.parameterInfo (i);
-
-        if (std::string (info.name) == setting.name)
-            return (info.flags & CLAP_PARAM_IS_STEPPED) != 0 ? std::round (setting.normalised * info.max_value) : setting.normalised;
-    }
-
-    ADD_FAILURE() << "no parameter " << setting.name;
-    return 0.0;
-}
-
 void applySettings (ClapHostedPlugin& clap, const std::vector<Setting>& settings)
 {
     for (auto& setting : settings)
-        clap.set (setting.name, plainFor (clap, setting));
+        clap.set (setting.name, clap.plainFor (setting.name, setting.normalised));
 }
 
 void applySettings (harness::Host& host, const std::vector<Setting>& settings)
@@ -209,7 +194,7 @@ TEST (ClapProcessing, TakesHostValuesAtTheSampleOffsetsTheHostGives)
             for (auto& change : changes)
                 if (change.at >= start && change.at < start + frames)
                     events.addValue (atTheirSamples ? (uint32_t) (change.at - start) : 0, clap.idOf (change.name),
-                                     plainFor (clap, { change.name, change.normalised }));
+                                     clap.plainFor (change.name, change.normalised));
         });
     };
 
@@ -273,7 +258,7 @@ TEST (ClapProcessing, AResetClearsWhatTheFilterStillRings)
 TEST (ClapProcessing, NeitherAllocatesNorLocksOnTheAudioThread)
 {
     if (! AudioThreadWatch::active)
-        GTEST_SKIP() << "a sanitizer owns the allocator in this build";
+        GTEST_SKIP() << "nothing watches the allocator in this build";
 
     auto module = ClapLibrary::openBuilt();
     ASSERT_NE (module, nullptr);
@@ -347,7 +332,7 @@ TEST (ClapProcessing, NeitherAllocatesNorLocksOnTheAudioThread)
 TEST (ClapProcessing, TheWatchSeesInsideTheModule)
 {
     if (! AudioThreadWatch::active)
-        GTEST_SKIP() << "a sanitizer owns the allocator in this build";
+        GTEST_SKIP() << "nothing watches the allocator in this build";
 
     auto module = ClapLibrary::openBuilt();
     ASSERT_NE (module, nullptr);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace tarnwell::clap
@@ -374,6 +375,21 @@ void ClapHostedPlugin::set (const std::string& name, double plain)
     ClapInputEvents events;
     events.addValue (0, id, plain);
     flush (events);
+}
+
+double ClapHostedPlugin::plainFor (const std::string& name, double normalised) const
+{
+    for (uint32_t i = 0; i < parameterCount(); ++i)
+    {
+        if (const auto info = parameterInfo (i); name == info.name)
+        {
+            const auto plain = info.min_value + normalised * (info.max_value - info.min_value);
+            return (info.flags & CLAP_PARAM_IS_STEPPED) != 0 ? std::round (plain) : plain;
+        }
+    }
+
+    ADD_FAILURE() << "no parameter " << name;
+    return 0.0;
 }
 
 bool ClapHostedPlugin::selectLayout (uint32_t inputs, uint32_t outputs)

@@ -70,6 +70,9 @@ public:
     void flush (const ClapInputEvents& events, ClapOutputEvents* out = nullptr);
     /** Sets one parameter, by name, to a plain value through flush. */
     void set (const std::string& name, double plain);
+    /** The plain value of a parameter, by name, for a normalised value (0 to 1, as a VST3 host
+        speaks): a stepped parameter takes the nearest step. */
+    double plainFor (const std::string& name, double normalised) const;
 
     /** Picks the audio-ports configuration with these channel counts; false when there is none. */
     bool selectLayout (uint32_t inputs, uint32_t outputs);

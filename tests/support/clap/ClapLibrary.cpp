@@ -2,24 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 namespace tarnwell::clap
 {
 
-ClapLibrary::ClapLibrary (const std::string& path)
+ClapLibrary::ClapLibrary (const std::string& path) : library (path)
 {
-    // RTLD_LOCAL, as hosts open plug-ins: the module's copy of JUCE stays its own.
-    handle = dlopen (path.c_str(), RTLD_NOW | RTLD_LOCAL);
-
-    if (handle == nullptr)
+    if (! library.isOpen())
     {
-        const auto* message = dlerror();
-        problem = message != nullptr ? message : "dlopen failed";
+        problem = library.error();
         return;
     }
 
-    moduleEntry = static_cast<const clap_plugin_entry_t*> (dlsym (handle, "clap_entry"));
+    moduleEntry = static_cast<const clap_plugin_entry_t*> (library.symbol ("clap_entry"));
 
     if (moduleEntry == nullptr)
         problem = "no clap_entry";
@@ -41,9 +35,6 @@ ClapLibrary::~ClapLibrary()
 {
     if (initialised && moduleEntry->deinit != nullptr)
         moduleEntry->deinit();
-
-    if (handle != nullptr)
-        dlclose (handle);
 }
 
 const clap_plugin_factory_t* ClapLibrary::factory() const
@@ -56,7 +47,7 @@ const clap_plugin_factory_t* ClapLibrary::factory() const
 
 void* ClapLibrary::symbol (const char* name) const
 {
-    return handle != nullptr ? dlsym (handle, name) : nullptr;
+    return library.symbol (name);
 }
 
 } // namespace tarnwell::clap

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "formats/clap/ClapApi.h"
+#include "support/clap/SharedLibrary.h"
 
 #include <memory>
 #include <string>
@@ -8,8 +9,8 @@
 namespace tarnwell::clap
 {
 
-/** A built CLAP module, opened the way a host opens one: dlopen, clap_entry, init with the
-    module's path; deinit and dlclose when the object goes. */
+/** A built CLAP module, opened the way a host opens one: the module file, clap_entry, init with
+    the module's path; deinit and closing the file when the object goes. */
 class ClapLibrary
 {
 public:
@@ -32,7 +33,7 @@ public:
     ClapLibrary& operator= (const ClapLibrary&) = delete;
 
 private:
-    void* handle = nullptr;
+    SharedLibrary library;
     const clap_plugin_entry_t* moduleEntry = nullptr;
     bool initialised = false;
     std::string problem;

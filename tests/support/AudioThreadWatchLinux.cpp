@@ -1,5 +1,17 @@
 #include "support/AudioThreadWatch.h"
 
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+ #define TARNWELL_WATCH_AUDIO_THREAD 0
+#elif defined(__has_feature)
+ #if __has_feature(thread_sanitizer) || __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
+  #define TARNWELL_WATCH_AUDIO_THREAD 0
+ #endif
+#endif
+
+#ifndef TARNWELL_WATCH_AUDIO_THREAD
+ #define TARNWELL_WATCH_AUDIO_THREAD 1
+#endif
+
 #include <dlfcn.h>
 #include <pthread.h>
 
@@ -87,6 +99,8 @@ void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
 
 namespace tarnwell::test
 {
+
+const bool AudioThreadWatch::active = TARNWELL_WATCH_AUDIO_THREAD != 0;
 
 int AudioThreadWatch::allocations() noexcept { return allocationCount; }
 int AudioThreadWatch::locks() noexcept { return lockCount; }

@@ -1,13 +1,9 @@
 #include "support/LocalHttpServer.h"
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include "support/LoopbackSocket.h"
 
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace tarnwell::test
@@ -17,24 +13,12 @@ struct LocalHttpServer::Impl
 {
     enum class Behaviour { answer, stall, breakOff };
 
-    Impl()
+    Impl() : listener (LoopbackSocket::listenOnFreePort())
     {
-        listener = socket (AF_INET, SOCK_STREAM, 0);
-        const int yes = 1;
-        setsockopt (listener, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof (yes));
-
-        sockaddr_in address {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl (INADDR_LOOPBACK);
-        address.sin_port = 0;   // any free port
-
-        if (listener < 0 || bind (listener, reinterpret_cast<sockaddr*> (&address), sizeof (address)) != 0
-            || listen (listener, 16) != 0)
+        if (! listener.isValid())
             return;
 
-        socklen_t length = sizeof (address);
-        getsockname (listener, reinterpret_cast<sockaddr*> (&address), &length);
-        port = ntohs (address.sin_port);
+        port = listener.port();
         serving = std::thread ([this] { serve(); });
     }
 
@@ -44,45 +28,29 @@ struct LocalHttpServer::Impl
 
         if (serving.joinable())
             serving.join();
-
-        for (auto fd : stalled)
-            close (fd);
-
-        if (listener >= 0)
-            close (listener);
     }
 
     void serve()
     {
         while (! stopping)
-        {
-            pollfd waiting { listener, POLLIN, 0 };
-
-            if (poll (&waiting, 1, 20) <= 0)
-                continue;
-
-            const auto connection = accept (listener, nullptr, nullptr);
-
-            if (connection >= 0)
-                handle (connection);
-        }
+            if (listener.waitUntilReadable (20))
+                if (auto connection = listener.accept(); connection.isValid())
+                    handle (std::move (connection));
     }
 
     // Reads the head up to the blank line, then as many body bytes as it announces.
-    bool readRequest (int connection, std::string& firstLine)
+    bool readRequest (const LoopbackSocket& connection, std::string& firstLine)
     {
         std::string received;
         size_t headEnd = std::string::npos;
 
         while (headEnd == std::string::npos || received.size() < headEnd + 4 + bodyLength (received, headEnd))
         {
-            pollfd readable { connection, POLLIN, 0 };
-
-            if (stopping || poll (&readable, 1, 5000) <= 0)
+            if (stopping || ! connection.waitUntilReadable (5000))
                 return false;
 
             char buffer[4096];
-            const auto count = recv (connection, buffer, sizeof (buffer), 0);
+            const auto count = connection.receive (buffer, sizeof (buffer));
 
             if (count <= 0)
                 return false;
@@ -102,28 +70,12 @@ struct LocalHttpServer::Impl
         return at < 0 ? 0 : static_cast<size_t> (head.substring (at + 15).getLargeIntValue());
     }
 
-    static void sendAll (int connection, const std::string& bytes)
-    {
-        for (size_t sent = 0; sent < bytes.size();)
-        {
-            const auto count = send (connection, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-
-            if (count <= 0)
-                return;
-
-            sent += static_cast<size_t> (count);
-        }
-    }
-
-    void handle (int connection)
+    void handle (LoopbackSocket connection)
     {
         std::string firstLine;
 
         if (! readRequest (connection, firstLine))
-        {
-            close (connection);
             return;
-        }
 
         Behaviour how;
         std::string body;
@@ -139,23 +91,22 @@ struct LocalHttpServer::Impl
 
         if (how == Behaviour::stall)
         {
-            stalled.push_back (connection);
+            stalled.push_back (std::move (connection));
             return;
         }
 
         const auto head = "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: " + std::to_string (body.size())
                         + "\r\nConnection: close\r\n\r\n";
-        sendAll (connection, head + (how == Behaviour::breakOff ? body.substr (0, body.size() / 2) : body));
-        shutdown (connection, SHUT_WR);
-        close (connection);
+        connection.sendAll (head + (how == Behaviour::breakOff ? body.substr (0, body.size() / 2) : body));
+        connection.finishSending();
     }
 
-    int listener = -1;
+    LoopbackSocket listener;
     int port = 0;
     std::atomic<bool> stopping { false };
     std::atomic<int> requests { 0 };
     std::thread serving;
-    std::vector<int> stalled;
+    std::vector<LoopbackSocket> stalled;
 
     std::mutex lock;
     Behaviour behaviour = Behaviour::answer;
