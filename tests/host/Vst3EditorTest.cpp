@@ -94,3 +94,63 @@ TEST_F (Vst3Editor, OpensAtTheStoredSizeAndResizesOnlyWithinTheLimitsAndTheAspec
     plugin.reset();
     settings.deleteFile();
 }
+
+TEST_F (Vst3Editor, DrawsItsWholeWindowInTheHost)
+{
+    if (! hasDisplay())
+        GTEST_SKIP() << "no display";
+
+    const auto settings = productSettingsFile();
+    ASSERT_TRUE (settings.getParentDirectory().createDirectory());
+    ASSERT_TRUE (settings.replaceWithText ("<Tarnwell_GLOBAL_SETTINGS WindowSize=\"1.0\"/>"));
+
+    auto plugin = tarnwell::host::loadTarnwell();
+    ASSERT_NE (plugin, nullptr);
+
+    {
+        HostWindow window (*plugin);
+        ASSERT_NE (window.editor, nullptr);
+        auto& editor = *window.editor;
+        ASSERT_TRUE (pumpUntil ([&] { return editor.isShowing(); }));
+
+        // Drawn and still: two pictures taken a while apart agree, and the frequency knob's cap
+        // stands out from the window's plain background.
+        const juce::Colour background (0xff2c2c2d);
+        juce::Image shot;
+        const bool settled = pumpUntil ([&]
+        {
+            auto next = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
+            const bool same = shot.isValid() && shot.getBounds() == next.getBounds()
+                && [&]
+                   {
+                       for (int y = 0; y < next.getHeight(); y += 3)
+                           for (int x = 0; x < next.getWidth(); x += 3)
+                               if (shot.getPixelAt (x, y) != next.getPixelAt (x, y))
+                                   return false;
+                       return true;
+                   }();
+            shot = next;
+            if (! same)
+                uitest::pumpFor (300);
+            return same && shot.getPixelAt (410, 170) != background;
+        });
+        ASSERT_TRUE (settled);
+        EXPECT_EQ (shot.getWidth(), 1000);
+        EXPECT_EQ (shot.getHeight(), 330);
+
+        // Kept beside the other editor pictures, named for the system that drew it.
+        const auto system = (juce::SystemStats::getOperatingSystemType() & juce::SystemStats::Windows) != 0 ? "windows" : "linux";
+        // The program lives in <build>/tests/host; the pictures go to <build>/screenshots/editor.
+        const auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+                                .getParentDirectory().getParentDirectory().getParentDirectory().getChildFile ("screenshots/editor");
+        ASSERT_TRUE (folder.createDirectory());
+        const auto file = folder.getChildFile (juce::String ("editor-in-host-") + system + "-1x.png");
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        ASSERT_TRUE (out.openedOk());
+        EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (shot, out));
+    }
+
+    plugin.reset();
+    settings.deleteFile();
+}
