@@ -2,13 +2,7 @@
 
 #include "platform/SystemFolders.h"
 
-#ifndef NOMINMAX
- #define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
- #define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "platform/WindowsHeaders.h"
 #include <winioctl.h>
 
 #include <cstdlib>
