@@ -77,7 +77,9 @@ namespace uitest
 
     juce::File ScreenWindow::saveScreenshot (const juce::Image& image, const juce::String& name)
     {
-        const auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getSiblingFile ("screenshots");
+        // Beside the editor's and the controls' folders: <build>/screenshots, the program being in <build>/tests.
+        const auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+                                .getParentDirectory().getParentDirectory().getChildFile ("screenshots");
         folder.createDirectory();
         const auto file = folder.getChildFile (name + ".png");
         file.deleteFile();

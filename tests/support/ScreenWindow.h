@@ -27,7 +27,7 @@ namespace uitest
 
         /** What the window shows, at its real size. */
         juce::Image screenshot();
-        /** Saves the picture as <name>.png in the folder "screenshots" beside the test program. */
+        /** Saves the picture as <name>.png in the build's "screenshots" folder. */
         static juce::File saveScreenshot (const juce::Image& image, const juce::String& name);
 
         const float scale;

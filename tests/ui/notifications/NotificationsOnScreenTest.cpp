@@ -1,5 +1,5 @@
 // The notification overlay and the badge in a real window, at the editor's smallest, normal and
-// largest scale: the pictures land in build/test/tests/screenshots.
+// largest scale: the pictures land in build/test/screenshots.
 
 #include "ui/components/BrowserLauncher.h"
 

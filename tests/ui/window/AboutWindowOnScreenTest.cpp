@@ -1,5 +1,5 @@
 // The About panel and its bubble in a real window, at the editor's smallest, normal and largest
-// scale: the pictures land in build/test/tests/screenshots.
+// scale: the pictures land in build/test/screenshots.
 
 #include "support/OnScreenTest.h"
 #include "support/TestSupport.h"
