@@ -89,6 +89,7 @@ TEST_F (PresetDeletionTest, MovesAnAllowedPresetToTheTrashAndLeavesARefusedFileI
 
 TEST (PresetDeletion, AsksAboutThePresetByItsName)
 {
-    EXPECT_EQ (PresetDeletion::makeQuestion ("/presets/Bass/Deep.vlp"), "Are you sure you want to delete Deep?");
+    const auto path = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("Bass/Deep.vlp").getFullPathName();
+    EXPECT_EQ (PresetDeletion::makeQuestion (path), "Are you sure you want to delete Deep?");
     EXPECT_EQ (PresetDeletion::makeQuestion ({}), "Are you sure you want to delete ?");
 }
