@@ -4,9 +4,11 @@
 
 #include "HostedPlugin.h"
 #include "platform/SystemFolders.h"
+#include "support/RealInput.h"
 #include "support/UiTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <set>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 using Vst3Editor = tarnwell::host::PluginHostTest;
@@ -95,9 +97,9 @@ TEST_F (Vst3Editor, OpensAtTheStoredSizeAndResizesOnlyWithinTheLimitsAndTheAspec
     settings.deleteFile();
 }
 
-TEST_F (Vst3Editor, DrawsItsWholeWindowInTheHost)
+TEST_F (Vst3Editor, DrawsItsWholeWindowInTheHostInARealWindow)
 {
-    if (! hasDisplay())
+    if (! hasDisplay() || ! realinput::available())
         GTEST_SKIP() << "no display";
 
     const auto settings = productSettingsFile();
@@ -113,34 +115,45 @@ TEST_F (Vst3Editor, DrawsItsWholeWindowInTheHost)
         auto& editor = *window.editor;
         ASSERT_TRUE (pumpUntil ([&] { return editor.isShowing(); }));
 
-        // Drawn and still: two pictures taken a while apart agree, and the frequency knob's cap
-        // stands out from the window's plain background.
-        const juce::Colour background (0xff2c2c2d);
+        // The module's view is a window of its own inside the host's, so the picture is read back
+        // from the screen. Drawn and still: two grabs a while apart agree, and they hold the many
+        // colours of the controls rather than a plain fill.
+        const auto manyColours = [] (const juce::Image& image)
+        {
+            std::set<juce::uint32> seen;
+            for (int y = 0; y < image.getHeight(); y += 4)
+                for (int x = 0; x < image.getWidth(); x += 4)
+                    seen.insert (image.getPixelAt (x, y).getARGB());
+            return seen.size() > 200;
+        };
+        const auto same = [] (const juce::Image& a, const juce::Image& b)
+        {
+            if (! a.isValid() || a.getBounds() != b.getBounds())
+                return false;
+            for (int y = 0; y < a.getHeight(); y += 2)
+                for (int x = 0; x < a.getWidth(); x += 2)
+                    if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                        return false;
+            return true;
+        };
+
         juce::Image shot;
         const bool settled = pumpUntil ([&]
         {
-            auto next = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
-            const bool same = shot.isValid() && shot.getBounds() == next.getBounds()
-                && [&]
-                   {
-                       for (int y = 0; y < next.getHeight(); y += 3)
-                           for (int x = 0; x < next.getWidth(); x += 3)
-                               if (shot.getPixelAt (x, y) != next.getPixelAt (x, y))
-                                   return false;
-                       return true;
-                   }();
+            auto next = realinput::grab (editor.getScreenBounds());
+            const bool still = same (shot, next);
             shot = next;
-            if (! same)
+            if (! still)
                 uitest::pumpFor (300);
-            return same && shot.getPixelAt (410, 170) != background;
+            return still && manyColours (shot);
         });
         ASSERT_TRUE (settled);
         EXPECT_EQ (shot.getWidth(), 1000);
         EXPECT_EQ (shot.getHeight(), 330);
 
-        // Kept beside the other editor pictures, named for the system that drew it.
+        // Kept beside the other editor pictures, named for the system that drew it. The program
+        // lives in <build>/tests/host; the pictures go to <build>/screenshots/editor.
         const auto system = (juce::SystemStats::getOperatingSystemType() & juce::SystemStats::Windows) != 0 ? "windows" : "linux";
-        // The program lives in <build>/tests/host; the pictures go to <build>/screenshots/editor.
         const auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
                                 .getParentDirectory().getParentDirectory().getParentDirectory().getChildFile ("screenshots/editor");
         ASSERT_TRUE (folder.createDirectory());
