@@ -33,7 +33,7 @@ namespace
         return check;
     }
 
-    // The trash of the freedesktop.org specification in the user's data folder.
+    // The desktop trash in the user's data folder, where file managers look for it.
     juce::File homeTrash()
     {
         const auto* dataHome = std::getenv ("XDG_DATA_HOME");
