@@ -25,4 +25,8 @@ namespace realinput
     // True once the server has mapped the component's window (menus included), so that the
     // pointer's presses reach it.
     bool isViewable (const juce::Component& component);
+
+    // True once the component's window is viewable and stands where JUCE thinks it does: the
+    // window manager may place or size a new window its own way, a moment after it is mapped.
+    bool isPlaced (const juce::Component& component);
 }

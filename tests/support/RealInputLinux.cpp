@@ -109,4 +109,20 @@ namespace realinput
         return XGetWindowAttributes (d, (::Window) (juce::pointer_sized_uint) peer->getNativeHandle(), &attributes) != 0
             && attributes.map_state == IsViewable;
     }
+
+    bool isPlaced (const juce::Component& component)
+    {
+        auto* d = display();
+        auto* peer = component.getTopLevelComponent()->getPeer();
+        if (d == nullptr || peer == nullptr || ! isViewable (component))
+            return false;
+
+        const auto window = (::Window) (juce::pointer_sized_uint) peer->getNativeHandle();
+        XWindowAttributes attributes {};
+        int x = 0, y = 0;
+        ::Window child = 0;
+        return XGetWindowAttributes (d, window, &attributes) != 0
+            && XTranslateCoordinates (d, window, DefaultRootWindow (d), 0, 0, &x, &y, &child)
+            && peer->getBounds() == juce::Rectangle<int> (x, y, attributes.width, attributes.height);
+    }
 }

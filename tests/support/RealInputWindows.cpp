@@ -99,4 +99,17 @@ namespace realinput
         auto* peer = component.getTopLevelComponent()->getPeer();
         return peer != nullptr && IsWindowVisible ((HWND) peer->getNativeHandle()) != 0;
     }
+
+    bool isPlaced (const juce::Component& component)
+    {
+        auto* peer = component.getTopLevelComponent()->getPeer();
+        RECT client {};
+        POINT origin {};
+        if (peer == nullptr || ! isViewable (component)
+            || GetClientRect ((HWND) peer->getNativeHandle(), &client) == 0
+            || ClientToScreen ((HWND) peer->getNativeHandle(), &origin) == 0)
+            return false;
+
+        return peer->getBounds() == juce::Rectangle<int> ((int) origin.x, (int) origin.y, (int) client.right, (int) client.bottom);
+    }
 }

@@ -35,10 +35,15 @@ namespace
 
     int numModal() { return juce::ModalComponentManager::getInstance()->getNumModalComponents(); }
 
-    // What opened last: a menu or a question, once it is on the screen and takes the pointer.
+    // What opened last: a menu or a question, once the server shows it where JUCE has it, so
+    // that the pointer's presses reach it.
     juce::Component* waitForModal (int count = 1)
     {
-        if (! uitest::pumpUntil ([count] { return numModal() >= count && juce::Component::getCurrentlyModalComponent (0)->isShowing(); }, 10000))
+        if (! uitest::pumpUntil ([count]
+            {
+                auto* top = juce::Component::getCurrentlyModalComponent (0);
+                return numModal() >= count && top != nullptr && top->isShowing() && realinput::isPlaced (*top);
+            }, 20000))
             return nullptr;
 
         settle (300);
@@ -56,6 +61,13 @@ namespace
                 return found;
         }
         return nullptr;
+    }
+
+    // A click on the part of the component its window shows: a window manager may leave a
+    // question smaller than the layout JUCE gave it.
+    void clickOn (const juce::Component& c)
+    {
+        click (c.getScreenBounds().getIntersection (c.getTopLevelComponent()->getScreenBounds()).getCentre());
     }
 
     // What an alert says, as it tells a screen reader: "title. message".
@@ -78,10 +90,9 @@ namespace
             editor->setTopLeftPosition (40, 40);
             editor->addToDesktop (0);
             editor->setVisible (true);
-            ASSERT_TRUE (uitest::pumpUntil ([this] { return editor->isShowing() && editor->getPeer() != nullptr; }, 10000));
             editor->toFront (true);
-            // Until the window manager has placed it where JUCE thinks it is.
-            ASSERT_TRUE (uitest::pumpUntil ([this] { return editor->getPeer()->getBounds().getPosition() == juce::Point<int> (40, 40); }, 10000));
+            // Until the window manager has placed it, wherever it chose, and JUCE knows where.
+            ASSERT_TRUE (uitest::pumpUntil ([this] { return editor->isShowing() && realinput::isPlaced (*editor); }, 20000));
             settle (300);
         }
 
@@ -128,19 +139,19 @@ TEST_F (TopBarInARealWindow, OptionsButtonOpensTheMenuWhoseAboutItemShowsThePane
     ASSERT_EQ (menu->getNumChildComponents(), 13);
     chooseMenuEntry (*menu, 12);
 
-    EXPECT_TRUE (uitest::pumpUntil ([this] { return window().aboutWindow.isVisible() && window().aboutWindow.getAlpha() == 1.0f; }, 10000));
+    EXPECT_TRUE (uitest::pumpUntil ([this] { return window().aboutWindow.isVisible() && window().aboutWindow.getAlpha() == 1.0f; }, 20000));
     EXPECT_EQ (numModal(), 0);
 }
 
 TEST_F (TopBarInARealWindow, BellButtonShowsTheListAndTheLogoOpensTheLinksMenu)
 {
     click (centreOf (window().bellButton));
-    EXPECT_TRUE (uitest::pumpUntil ([this] { return window().notificationWindow.isVisible(); }, 10000));
+    EXPECT_TRUE (uitest::pumpUntil ([this] { return window().notificationWindow.isVisible(); }, 20000));
     EXPECT_EQ (window().notificationWindow.list.rows.size(), 1);
 
     // A click on the dimmed area closes the list again.
     click (window().localPointToGlobal (juce::Point<int> (300, 200)));
-    ASSERT_TRUE (uitest::pumpUntil ([this] { return ! window().notificationWindow.isVisible(); }, 10000));
+    ASSERT_TRUE (uitest::pumpUntil ([this] { return ! window().notificationWindow.isVisible(); }, 20000));
 
     juce::StringArray opened;
     auto previous = korvo::BrowserLauncher::replaceHandler ([&] (const juce::URL& url) { opened.add (url.toString (true)); return true; });
@@ -149,7 +160,7 @@ TEST_F (TopBarInARealWindow, BellButtonShowsTheListAndTheLogoOpensTheLinksMenu)
     auto* menu = waitForModal();
     ASSERT_NE (menu, nullptr);
     chooseMenuEntry (*menu, 2);
-    uitest::pumpUntil ([&] { return ! opened.isEmpty(); }, 10000);
+    uitest::pumpUntil ([&] { return ! opened.isEmpty(); }, 20000);
 
     korvo::BrowserLauncher::replaceHandler (std::move (previous));
     EXPECT_EQ (opened, juce::StringArray (SocialMenu::services[0].address));
@@ -170,8 +181,8 @@ TEST_F (TopBarInARealWindow, DeleteAsksFirstThenMovesThePresetToTheTrash)
     EXPECT_EQ (alertText (*question), "Delete preset. Are you sure you want to delete Doomed?");
     auto* cancel = findButton (*question, "Cancel");
     ASSERT_NE (cancel, nullptr);
-    click (cancel->getScreenBounds().getCentre());
-    ASSERT_TRUE (uitest::pumpUntil ([] { return numModal() == 0; }, 10000));
+    clickOn (*cancel);
+    ASSERT_TRUE (uitest::pumpUntil ([] { return numModal() == 0; }, 20000));
     EXPECT_TRUE (preset.existsAsFile());
 
     click (centreOf (window().deleteButton));
@@ -179,13 +190,13 @@ TEST_F (TopBarInARealWindow, DeleteAsksFirstThenMovesThePresetToTheTrash)
     ASSERT_NE (question, nullptr);
     auto* ok = findButton (*question, "OK");
     ASSERT_NE (ok, nullptr);
-    click (ok->getScreenBounds().getCentre());
+    clickOn (*ok);
 
-    EXPECT_TRUE (uitest::pumpUntil ([&] { return ! preset.exists(); }, 10000));
+    EXPECT_TRUE (uitest::pumpUntil ([&] { return ! preset.exists(); }, 20000));
     const juce::File trash (juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {}) + "/Trash/files/Doomed.vlp");
     EXPECT_TRUE (trash.existsAsFile());
     // The list forgets it a moment later.
-    EXPECT_TRUE (uitest::pumpUntil ([this] { return window().presetBox.getPresetPaths().isEmpty(); }, 10000));
+    EXPECT_TRUE (uitest::pumpUntil ([this] { return window().presetBox.getPresetPaths().isEmpty(); }, 20000));
 }
 
 TEST_F (TopBarInARealWindow, AnAnswerThatComesAfterTheEditorClosedDeletesNothing)
@@ -195,17 +206,19 @@ TEST_F (TopBarInARealWindow, AnAnswerThatComesAfterTheEditorClosedDeletesNothing
     window().presetBox.showPresetName (preset.getFullPathName(), true);
 
     click (centreOf (window().deleteButton));
-    auto* question = waitForModal();
-    ASSERT_NE (question, nullptr);
-    const auto okCentre = findButton (*question, "OK")->getScreenBounds().getCentre();
+    ASSERT_NE (waitForModal(), nullptr);
 
     // The host closes the editor while the question waits.
     editor->removeFromDesktop();
     processor->editorBeingDeleted (editor.get());
     editor.reset();
 
-    click (okCentre);
-    ASSERT_TRUE (uitest::pumpUntil ([] { return numModal() == 0; }, 10000));
+    auto* question = waitForModal();
+    ASSERT_NE (question, nullptr);
+    auto* ok = findButton (*question, "OK");
+    ASSERT_NE (ok, nullptr);
+    clickOn (*ok);
+    ASSERT_TRUE (uitest::pumpUntil ([] { return numModal() == 0; }, 20000));
     settle (200);
     EXPECT_TRUE (preset.existsAsFile());
 }
@@ -227,10 +240,12 @@ TEST_F (TopBarInARealWindow, DeleteRefusesAListedPresetThatLiesOutsideThePresets
     click (centreOf (window().deleteButton));
     auto* question = waitForModal();
     ASSERT_NE (question, nullptr);
-    click (findButton (*question, "OK")->getScreenBounds().getCentre());
+    auto* ok = findButton (*question, "OK");
+    ASSERT_NE (ok, nullptr);
+    clickOn (*ok);
 
     // The refusal comes as a message of its own.
-    ASSERT_TRUE (uitest::pumpUntil ([question] { return numModal() == 1 && juce::Component::getCurrentlyModalComponent (0) != question; }, 10000));
+    ASSERT_TRUE (uitest::pumpUntil ([question] { return numModal() == 1 && juce::Component::getCurrentlyModalComponent (0) != question; }, 20000));
     auto* refusal = waitForModal();
     ASSERT_NE (refusal, nullptr);
     EXPECT_TRUE (alertText (*refusal).startsWith (juce::String (PresetDeletion::refusalTitle) + ". \"Stranger\" is not inside the presets folder"))
@@ -271,10 +286,10 @@ TEST_F (TopBarInARealWindow, SaveOpensTheDialogOnTheCurrentPresetAndSavesTheChos
     browser->setFileName ("Fresh.vlp");
     auto* save = findButton (*dialog, "Save");
     ASSERT_NE (save, nullptr);
-    click (save->getScreenBounds().getCentre());
+    clickOn (*save);
 
     const auto fresh = folder.getChildFile ("Mine/Fresh.vlp");
-    ASSERT_TRUE (uitest::pumpUntil ([&] { return processor->getCurrentPresetFile() == fresh; }, 10000));
+    ASSERT_TRUE (uitest::pumpUntil ([&] { return processor->getCurrentPresetFile() == fresh; }, 20000));
     EXPECT_TRUE (TarnwellState::carriesPresetMarker (fresh));
     EXPECT_EQ (window().presetBox.getShownName(), "Fresh");
 }
