@@ -10,6 +10,7 @@
 #include "processor/state/XmlStore.h"
 #include "ui/lookandfeel/KorvoLookAndFeel.h"
 
+#include "support/RealInput.h"
 #include "support/TestSupport.h"
 #include "support/UiTestSupport.h"
 
@@ -144,6 +145,8 @@ namespace browsertest
 
         juce::Component* openMenu()
         {
+            // Else JUCE closes the menu again at the first look at the pointer.
+            realinput::makeThisTheActiveApplication();
             box.mouseDown (pressOn (box));
             return findMenuWindow();
         }

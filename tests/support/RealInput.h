@@ -26,6 +26,11 @@ namespace realinput
     // pointer's presses reach it.
     bool isViewable (const juce::Component& component);
 
+    // JUCE closes its menus at once in a program that is not the active application on the
+    // display: makes this one the active one, as a click on one of its windows would. For tests
+    // that drive menus without a window of their own on the screen. True when it is.
+    bool makeThisTheActiveApplication();
+
     // True once the component's window is viewable and stands where JUCE thinks it does: the
     // window manager may place or size a new window its own way, a moment after it is mapped.
     bool isPlaced (const juce::Component& component);

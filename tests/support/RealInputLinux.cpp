@@ -1,4 +1,5 @@
 #include "support/RealInput.h"
+#include "support/UiTestSupport.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -108,6 +109,36 @@ namespace realinput
         XWindowAttributes attributes {};
         return XGetWindowAttributes (d, (::Window) (juce::pointer_sized_uint) peer->getNativeHandle(), &attributes) != 0
             && attributes.map_state == IsViewable;
+    }
+
+    bool makeThisTheActiveApplication()
+    {
+        auto* d = display();
+        if (d == nullptr || juce::Process::isForegroundProcess())
+            return juce::Process::isForegroundProcess();
+
+        // JUCE counts its program active from the moment one of its windows hears that it has
+        // the focus: an unmapped window of ours hears it, and no other window loses the focus.
+        juce::Component listener;
+        listener.setBounds (0, 0, 1, 1);
+        listener.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+
+        if (auto* peer = listener.getPeer())
+        {
+            XEvent event {};
+            event.xfocus.type = FocusIn;
+            event.xfocus.display = d;
+            event.xfocus.window = (::Window) (juce::pointer_sized_uint) peer->getNativeHandle();
+            event.xfocus.mode = NotifyNormal;
+            event.xfocus.detail = NotifyNonlinear;
+            XSendEvent (d, event.xfocus.window, False, FocusChangeMask, &event);
+            XSync (d, False);
+
+            uitest::pumpUntil ([] { return juce::Process::isForegroundProcess(); }, 10000);
+        }
+
+        listener.removeFromDesktop();
+        return juce::Process::isForegroundProcess();
     }
 
     bool isPlaced (const juce::Component& component)

@@ -100,6 +100,10 @@ namespace realinput
         return peer != nullptr && IsWindowVisible ((HWND) peer->getNativeHandle()) != 0;
     }
 
+    // Windows asks the system which window is in front, and a program with no window in front
+    // of another program's counts as the active one.
+    bool makeThisTheActiveApplication() { return juce::Process::isForegroundProcess(); }
+
     bool isPlaced (const juce::Component& component)
     {
         auto* peer = component.getTopLevelComponent()->getPeer();
