@@ -12,12 +12,14 @@ namespace realinput
 
     void moveTo (juce::Point<int> screenPosition);
     // Button 1 is the left button, 3 the right one.
-    void pressButton (int button);
-    void releaseButton (int button);
+    void setButton (int button, bool down);
+    inline void pressButton (int button)   { setButton (button, true); }
+    inline void releaseButton (int button) { setButton (button, false); }
     // Keys by their X names: "Down", "Return", "Escape", "Control_L".
-    void pressKey (const char* name);
-    void releaseKey (const char* name);
-    void tapKey (const char* name);
+    void setKey (const char* name, bool down);
+    inline void pressKey (const char* name)   { setKey (name, true); }
+    inline void releaseKey (const char* name) { setKey (name, false); }
+    inline void tapKey (const char* name)     { pressKey (name); releaseKey (name); }
 
     // What the screen shows in the area (the part of it that is on the screen).
     juce::Image grab (juce::Rectangle<int> screenArea);

@@ -23,23 +23,23 @@ namespace realinput
             static Connection connection;
             return connection.display;
         }
+    }
 
-        void key (const char* name, bool down)
+    void setKey (const char* name, bool down)
+    {
+        if (auto* d = display())
         {
-            if (auto* d = display())
-            {
-                XTestFakeKeyEvent (d, XKeysymToKeycode (d, XStringToKeysym (name)), down ? True : False, CurrentTime);
-                XSync (d, False);
-            }
+            XTestFakeKeyEvent (d, XKeysymToKeycode (d, XStringToKeysym (name)), down ? True : False, CurrentTime);
+            XSync (d, False);
         }
+    }
 
-        void button (int which, bool down)
+    void setButton (int which, bool down)
+    {
+        if (auto* d = display())
         {
-            if (auto* d = display())
-            {
-                XTestFakeButtonEvent (d, (unsigned int) which, down ? True : False, CurrentTime);
-                XSync (d, False);
-            }
+            XTestFakeButtonEvent (d, (unsigned int) which, down ? True : False, CurrentTime);
+            XSync (d, False);
         }
     }
 
@@ -58,12 +58,6 @@ namespace realinput
             XSync (d, False);
         }
     }
-
-    void pressButton (int which)   { button (which, true); }
-    void releaseButton (int which) { button (which, false); }
-    void pressKey (const char* name)   { key (name, true); }
-    void releaseKey (const char* name) { key (name, false); }
-    void tapKey (const char* name)     { pressKey (name); releaseKey (name); }
 
     juce::Image grab (juce::Rectangle<int> area)
     {

@@ -9,15 +9,6 @@ namespace realinput
 {
     namespace
     {
-        void button (int which, bool down)
-        {
-            INPUT input {};
-            input.type = INPUT_MOUSE;
-            input.mi.dwFlags = which == 3 ? (down ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_RIGHTUP)
-                                          : (down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP);
-            SendInput (1, &input, sizeof (INPUT));
-        }
-
         // The X names the tests use, as the system's virtual keys.
         WORD virtualKey (const char* name)
         {
@@ -32,27 +23,30 @@ namespace realinput
 
             return name[0] != 0 && name[1] == 0 ? (WORD) (VkKeyScanA (name[0]) & 0xff) : 0;
         }
+    }
 
-        void key (const char* name, bool down)
-        {
-            INPUT input {};
-            input.type = INPUT_KEYBOARD;
-            input.ki.wVk = virtualKey (name);
-            input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
-            if (input.ki.wVk != 0)
-                SendInput (1, &input, sizeof (INPUT));
-        }
+    void setButton (int which, bool down)
+    {
+        INPUT input {};
+        input.type = INPUT_MOUSE;
+        input.mi.dwFlags = which == 3 ? (down ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_RIGHTUP)
+                                      : (down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP);
+        SendInput (1, &input, sizeof (INPUT));
+    }
+
+    void setKey (const char* name, bool down)
+    {
+        INPUT input {};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = virtualKey (name);
+        input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
+        if (input.ki.wVk != 0)
+            SendInput (1, &input, sizeof (INPUT));
     }
 
     bool available() { return GetSystemMetrics (SM_CXSCREEN) > 0; }
 
     void moveTo (juce::Point<int> p) { SetCursorPos (p.x, p.y); }
-
-    void pressButton (int which)   { button (which, true); }
-    void releaseButton (int which) { button (which, false); }
-    void pressKey (const char* name)   { key (name, true); }
-    void releaseKey (const char* name) { key (name, false); }
-    void tapKey (const char* name)     { pressKey (name); releaseKey (name); }
 
     juce::Image grab (juce::Rectangle<int> area)
     {
