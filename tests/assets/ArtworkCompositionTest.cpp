@@ -9,6 +9,7 @@
 #include "ui/lookandfeel/KorvoLookAndFeel.h"
 
 #include "BinaryData.h"
+#include "support/Screenshots.h"
 
 #include <gtest/gtest.h>
 
@@ -299,7 +300,7 @@ namespace
 
     juce::File outputFile (const juce::String& name)
     {
-        return juce::File::getSpecialLocation (juce::File::currentExecutableFile).getSiblingFile (name);
+        return tarnwell::test::screenshotFolder ("artwork").getChildFile (name);
     }
 
     void writePng (const juce::Image& image, const juce::File& file)

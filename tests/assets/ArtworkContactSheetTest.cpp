@@ -2,16 +2,15 @@
 #include "ui/images/SharedData.h"
 
 #include "BinaryData.h"
+#include "support/Screenshots.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-    // Where the sheet lands: beside the test program, in the build tree.
     juce::File contactSheetFile()
     {
-        return juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-                   .getSiblingFile ("artwork-contact-sheet.png");
+        return tarnwell::test::screenshotFolder ("artwork").getChildFile ("artwork-contact-sheet.png");
     }
 
     // The bank's own pictures are already on the sheet, frame by frame.

@@ -5,6 +5,7 @@
 #include "HostedPlugin.h"
 #include "platform/SystemFolders.h"
 #include "support/RealInput.h"
+#include "support/Screenshots.h"
 #include "support/UiTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -151,12 +152,10 @@ TEST_F (Vst3Editor, DrawsItsWholeWindowInTheHostInARealWindow)
         EXPECT_EQ (shot.getWidth(), 1000);
         EXPECT_EQ (shot.getHeight(), 330);
 
-        // Kept beside the other editor pictures, named for the system that drew it. The program
-        // lives in <build>/tests/host; the pictures go to <build>/screenshots/editor.
+        // Kept beside the other editor pictures, named for the system that drew it.
         const auto system = (juce::SystemStats::getOperatingSystemType() & juce::SystemStats::Windows) != 0 ? "windows" : "linux";
-        const auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-                                .getParentDirectory().getParentDirectory().getParentDirectory().getChildFile ("screenshots/editor");
-        ASSERT_TRUE (folder.createDirectory());
+        const auto folder = tarnwell::test::screenshotFolder ("editor");
+        ASSERT_TRUE (folder.isDirectory());
         const auto file = folder.getChildFile (juce::String ("editor-in-host-") + system + "-1x.png");
         file.deleteFile();
         juce::FileOutputStream out (file);

@@ -11,6 +11,7 @@
 #include "ui/lookandfeel/KorvoLookAndFeel.h"
 
 #include "support/RealInput.h"
+#include "support/Screenshots.h"
 #include "support/TestSupport.h"
 #include "support/UiTestSupport.h"
 
@@ -22,13 +23,9 @@ namespace browsertest
 {
     inline juce::File presetsFolder() { return tarnwell::test::makerFolder().getChildFile ("Presets/Tarnwell"); }
 
-    // Pictures that people look at go next to the test build: build/test/screenshots/controls.
     inline void saveScreenshot (const juce::Image& image, const juce::String& fileName)
     {
-        const auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-                                .getParentDirectory().getParentDirectory().getChildFile ("screenshots/controls");
-        folder.createDirectory();
-        const auto file = folder.getChildFile (fileName);
+        const auto file = tarnwell::test::screenshotFolder ("controls").getChildFile (fileName);
         file.deleteFile();
         juce::FileOutputStream out (file);
         juce::PNGImageFormat().writeImageToStream (image, out);

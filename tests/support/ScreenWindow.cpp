@@ -1,5 +1,6 @@
 #include "support/ScreenWindow.h"
 
+#include "support/Screenshots.h"
 #include "support/UiTestSupport.h"
 
 namespace uitest
@@ -77,11 +78,8 @@ namespace uitest
 
     juce::File ScreenWindow::saveScreenshot (const juce::Image& image, const juce::String& name)
     {
-        // Beside the editor's and the controls' folders: <build>/screenshots, the program being in <build>/tests.
-        const auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-                                .getParentDirectory().getParentDirectory().getChildFile ("screenshots");
-        folder.createDirectory();
-        const auto file = folder.getChildFile (name + ".png");
+        // Beside the editor's and the controls' folders.
+        const auto file = tarnwell::test::screenshotFolder().getChildFile (name + ".png");
         file.deleteFile();
 
         juce::FileOutputStream out (file);

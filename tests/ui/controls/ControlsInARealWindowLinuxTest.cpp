@@ -5,6 +5,7 @@
 #include "BinaryData.h"
 #include "support/ControlTestSupport.h"
 #include "support/RealInput.h"
+#include "support/Screenshots.h"
 #include "support/TestSupport.h"
 #include "ui/controls/ActionMessages.h"
 #include "ui/controls/KorvoBox.h"
@@ -255,9 +256,8 @@ namespace
 
 TEST_F (ControlsInARealWindow, ScreenshotsAtHalfSingleAndDoubleScale)
 {
-    const auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-                            .getParentDirectory().getParentDirectory().getChildFile ("screenshots/controls");
-    ASSERT_TRUE (folder.createDirectory());
+    const auto folder = tarnwell::test::screenshotFolder ("controls");
+    ASSERT_TRUE (folder.isDirectory());
 
     for (const float scale : { 0.5f, 1.0f, 2.0f })
     {

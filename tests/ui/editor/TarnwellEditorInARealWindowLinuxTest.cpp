@@ -5,6 +5,7 @@
 #include "processor/Tarnwell.h"
 #include "support/ControlTestSupport.h"
 #include "support/RealInput.h"
+#include "support/Screenshots.h"
 #include "support/TestSupport.h"
 #include "support/UiTestSupport.h"
 #include "ui/editor/TarnwellEditor.h"
@@ -33,8 +34,7 @@ namespace
 
     juce::File screenshotFolder()
     {
-        return juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-            .getParentDirectory().getParentDirectory().getChildFile ("screenshots/editor");
+        return tarnwell::test::screenshotFolder ("editor");
     }
 
     void savePng (const juce::Image& image, const juce::String& name)
