@@ -302,3 +302,45 @@ TEST_F (EditorInARealWindow, ClickOnTheLfoBoxOpensTheShapeMenuAndADragDoesNot)
     EXPECT_EQ (controltest::describe (box.lockMenu)[0], "> Parameter Lock");
     closeMenu();
 }
+
+TEST_F (EditorInARealWindow, AStateRestoredWhileTheEditorIsOnScreenShowsItsPadlocksAndPresetAtEveryScale)
+{
+    ASSERT_TRUE (screenshotFolder().createDirectory());
+    const auto dark = juce::File (korvo::SystemFolders::getDocumentsPath()).getChildFile ("Velmora/Presets/Tarnwell/Dark.vlp");
+    ASSERT_TRUE (dark.getParentDirectory().createDirectory());
+    ASSERT_EQ (processor->savePreset (dark), "");
+
+    auto stateWith = [this] (const juce::String& locks, const juce::String& preset)
+    {
+        auto element = processor->createStateXml();
+        element->setAttribute ("ParameterLock", locks);
+        element->setAttribute ("Preset", preset);
+        juce::MemoryBlock state;
+        juce::AudioProcessor::copyXmlToBinary (*element, state);
+        return state;
+    };
+    const auto before = stateWith ("Bypass", "Init");
+    const auto after = stateWith ("Mix|Filter Impedance|Extra HP|Bypass", dark.getFullPathName());
+
+    for (const double scale : { 0.5, 1.0, 2.0 })
+    {
+        SCOPED_TRACE (scale);
+        processor->setStateInformation (before.getData(), (int) before.getSize());
+        openEditor (scale);
+        auto& w = window();
+        const auto padlockArea = w.localAreaToGlobal (w.mixKnob.lockIndicator.getBounds());
+        const auto unlocked = realinput::grab (padlockArea);
+
+        // The host restores (from its own thread too: the window's threaded tests); the window's
+        // refresh brings it to the screen.
+        processor->setStateInformation (after.getData(), (int) after.getSize());
+
+        EXPECT_TRUE (uitest::pumpUntil ([&] { return shareOfDifferentPixels (realinput::grab (padlockArea), unlocked) > 0.2; }, waitMs))
+            << "the Mix knob's padlock shows on the screen";
+        EXPECT_TRUE (w.impedanceKnob.lockIndicator.isShowing());
+        EXPECT_TRUE (w.extraHPSwitch.lockIndicator.isShowing());
+        EXPECT_EQ (w.presetBox.getShownName(), "Dark");
+        ASSERT_TRUE (uitest::pumpUntil ([this] { return screenMatchesEditor (grabVisiblePart()); }, waitMs));
+        savePng (grabVisiblePart(), "editor-" + scaleName (scale) + "-restored-locks.png");
+    }
+}
