@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
+#include <thread>
 
 using tarnwell::clap::ClapHostedPlugin;
 using tarnwell::clap::ClapLibrary;
@@ -40,6 +42,23 @@ bool hidden (const ClapParentWindow& parent)
 {
     const auto child = embedded (parent);
     return child.has_value() && ! child->mapped;
+}
+
+/** The server notices closed connections in its own time, and resets only after the last one:
+    a look too early still finds the names, and keeps the server from resetting until it ends. */
+bool resetsOnceItsClientsHaveGone()
+{
+    const auto end = juce::Time::getMillisecondCounterHiRes() + patienceMs;
+
+    while (! barexserver::lacksTheWindowManagersNames())
+    {
+        if (juce::Time::getMillisecondCounterHiRes() > end)
+            return false;
+
+        std::this_thread::sleep_for (std::chrono::milliseconds (20));
+    }
+
+    return true;
 }
 } // namespace
 
@@ -117,7 +136,7 @@ TEST (ClapGuiWithoutAWindowManager, OpensResizesHidesAndClosesInAHostThatKeepsXl
 
         // Without a client the server has reset: the next round meets a server as fresh as the
         // first one did, which the module's JUCE has never seen.
-        EXPECT_TRUE (barexserver::lacksTheWindowManagersNames()) << "a connection outlived its instance";
+        EXPECT_TRUE (resetsOnceItsClientsHaveGone()) << "a connection outlived its instance";
     }
 
     EXPECT_TRUE (barexserver::keepsXlibsErrorHandler()) << "the plug-in replaced the host's error handler";
