@@ -64,8 +64,10 @@ TEST_F (Vst3EditorWithoutAWindowManager, OpensResizesHidesAndClosesInAHostThatKe
         GTEST_SKIP() << *reason;
 
     ASSERT_TRUE (barexserver::lacksTheWindowManagersNames()) << "the server was to have no window manager, and never to have had one";
-    ASSERT_TRUE (barexserver::keepsXlibsErrorHandler()) << "something in the test program replaced Xlib's error handler";
+
+    // The host's JUCE opens its display here, and leaves Xlib's error handler as it is.
     ASSERT_NE (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay(), nullptr);
+    ASSERT_TRUE (barexserver::keepsXlibsErrorHandler()) << "something in the test program replaced Xlib's error handler";
 
     auto plugin = tarnwell::host::loadTarnwell();
     ASSERT_NE (plugin, nullptr);
