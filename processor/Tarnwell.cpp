@@ -1,5 +1,6 @@
 #include "processor/Tarnwell.h"
 
+#include "platform/SystemWindows.h"
 #include "processor/dsp/EmbeddedAudio.h"
 #include "processor/dsp/Oversamplers.h"
 #include "processor/state/ScrambledText.h"
@@ -110,6 +111,9 @@ bool Tarnwell::hasEditor() const
 
 juce::AudioProcessorEditor* Tarnwell::createEditor()
 {
+    // Every format's editor is made here, before its window goes on the desktop: a window system
+    // without a window manager must be ready for that window too.
+    korvo::SystemWindows::prepareForEditor();
     return new TarnwellEditor (*this);
 }
 

@@ -84,9 +84,6 @@ void TarnwellState::setStateInformation (const void* data, int sizeInBytes)
     if (element == nullptr)
         return;
 
-    // The path is kept exactly as the host gave it back, even when it names no file here.
-    setCurrentPresetFile (juce::File::createFileWithoutCheckingPath (element->getStringAttribute ("Preset")));
-
     // Read by hand: the counter is any text a host hands back, and must not overflow on the way.
     const auto counterText = element->getStringAttribute ("Parameter").trimStart();
     const auto negative = counterText.startsWithChar ('-');
@@ -97,8 +94,11 @@ void TarnwellState::setStateInformation (const void* data, int sizeInBytes)
 
     setSaveCounter (static_cast<int> (negative ? 0u - counter : counter));
 
-    // Kept as given, so that the next save writes back exactly the locks it restored.
-    setLockedParameterList (element->getStringAttribute ("ParameterLock"));
+    // The path is kept exactly as the host gave it back, even when it names no file here, and
+    // the locks as given, so that the next save writes back exactly what was restored. Both
+    // change at once, and an open window takes them in on its next refresh.
+    restoreInterfaceState (juce::File::createFileWithoutCheckingPath (element->getStringAttribute ("Preset")),
+                           element->getStringAttribute ("ParameterLock"));
 
     loadPresetFromXml (element.get(), false);
 }

@@ -84,14 +84,35 @@ void KorvoProcessor::setLockedParameters (const juce::StringArray& names)
     lockedParameterList = joined;
 }
 
-void KorvoProcessor::setLockedParameterList (const juce::String& joinedNames)
+KorvoProcessor::InterfaceState KorvoProcessor::getInterfaceState() const
+{
+    const juce::ScopedLock lock (interfaceStateLock);
+    return { currentPresetFile, lockedParameters, restoreCount.load() };
+}
+
+void KorvoProcessor::restoreInterfaceState (const juce::File& presetFile, const juce::String& joinedLockNames)
 {
     juce::StringArray names;
-    names.addTokens (joinedNames, "|", "");
+    names.addTokens (joinedLockNames, "|", "");
 
     const juce::ScopedLock lock (interfaceStateLock);
+    currentPresetFile = presetFile;
     lockedParameters = std::move (names);
-    lockedParameterList = joinedNames;
+    lockedParameterList = joinedLockNames;
+    restoreCount.store (static_cast<int> (static_cast<juce::uint32> (restoreCount.load()) + 1u));
+}
+
+bool KorvoProcessor::setLockedParametersSince (const juce::StringArray& names, int restoreCountSeen)
+{
+    const auto joined = names.joinIntoString ("|");
+    const juce::ScopedLock lock (interfaceStateLock);
+
+    if (restoreCount.load() != restoreCountSeen)
+        return false;
+
+    lockedParameters = names;
+    lockedParameterList = joined;
+    return true;
 }
 
 int KorvoProcessor::nextSaveCounter()

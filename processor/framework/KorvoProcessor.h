@@ -43,8 +43,25 @@ public:
     bool isParameterLocked (const juce::String& name) const;
     /** Sets both forms from the names. */
     void setLockedParameters (const juce::StringArray& names);
-    /** Sets both forms from the joined text, which is kept exactly as given. */
-    void setLockedParameterList (const juce::String& joinedNames);
+    /** What an open window shows of the interface state, taken in one piece: the current
+        preset, the lock list, and how many host states had been restored when it was taken. */
+    struct InterfaceState
+    {
+        juce::File presetFile;
+        juce::StringArray lockedParameters;
+        int restoreCount = 0;
+    };
+
+    InterfaceState getInterfaceState() const;
+    /** Rises with every restored host state; the window polls it and never gets called. */
+    int getRestoreCount() const noexcept { return restoreCount.load(); }
+    /** A host's restore, on any thread: the current preset and the lock list (kept exactly as
+        given) change together, and the restore count rises. */
+    void restoreInterfaceState (const juce::File& presetFile, const juce::String& joinedLockNames);
+    /** The window's lock change: sets both forms from the names, unless a state was restored
+        after the window last took the interface state in (restoreCountSeen). Then nothing
+        changes and it returns false: a window never writes back a list it has not shown. */
+    bool setLockedParametersSince (const juce::StringArray& names, int restoreCountSeen);
 
     /** Counts state saves: raises the counter and returns its new value. Any thread. */
     int nextSaveCounter();
@@ -103,6 +120,8 @@ private:
     juce::StringArray lockedParameters;
     juce::String lockedParameterList;
     int saveCounter = 0;
+    // Written under interfaceStateLock, with what it counts; read without it by the window's poll.
+    std::atomic<int> restoreCount { 0 };
     std::atomic<int> presetFadeRequest { noFadeRequest };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KorvoProcessor)

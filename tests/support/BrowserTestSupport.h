@@ -1,8 +1,9 @@
 #pragma once
 
-// What the preset browser's tests share: a real processor with the browser bound to it as the
-// plug-in window binds it, preset files written by that processor, and a stand-in window that
-// opens the browser's menu inside itself, as the window's look and feel has it.
+// What the preset browser's tests share: the browser of a real processor's plug-in window, whose
+// own handlers load the chosen presets and step back, preset files written by that processor,
+// and a stand-in window that opens the browser's menu inside itself, as the window's look and
+// feel has it.
 
 #include "ui/controls/ComboboxSubmenu.h"
 
@@ -10,6 +11,7 @@
 #include "processor/state/XmlStore.h"
 #include "ui/lookandfeel/KorvoLookAndFeel.h"
 
+#include "support/OpenEditor.h"
 #include "support/RealInput.h"
 #include "support/Screenshots.h"
 #include "support/TestSupport.h"
@@ -62,32 +64,18 @@ namespace browsertest
         return values;
     }
 
-    // Does with the browser what the plug-in window does: loads the chosen preset on its
-    // change message, and steps back with wrap-around on "Prev Preset".
-    class WindowStandIn : public juce::ChangeListener
+    // The plug-in window seen from its preset browser: the tests step back through the window's
+    // own action and count the change messages the browser sends it. The window loads the
+    // chosen preset while it hears the message, in the same delivery as this count.
+    class WindowUnderTest : public juce::ChangeListener
     {
     public:
-        WindowStandIn (Tarnwell& p, korvo::ComboboxSubmenu& b) : processor (p), box (b) { box.addChangeListener (this); }
-        ~WindowStandIn() override { box.removeChangeListener (this); }
+        explicit WindowUnderTest (TarnwellPluginWindow& w) : pluginWindow (w) { pluginWindow.presetBox.addChangeListener (this); }
+        ~WindowUnderTest() override { pluginWindow.presetBox.removeChangeListener (this); }
 
-        void changeListenerCallback (juce::ChangeBroadcaster* source) override
-        {
-            if (source != &box)
-                return;
+        void changeListenerCallback (juce::ChangeBroadcaster*) override { ++loads; }
 
-            processor.loadPreset (juce::File (box.currentPresetPath()));
-            ++loads;
-        }
-
-        void selectPreviousPreset()
-        {
-            auto number = box.getCurrentItemNumber() - 1;
-
-            if (number < 1)
-                number = box.getNumPresets();
-
-            box.handleMenuResult (number);
-        }
+        void selectPreviousPreset() { pluginWindow.selectPreviousPreset(); }
 
         // Change messages arrive through the message loop; true when exactly this many came.
         bool waitForLoads (int count)
@@ -96,10 +84,17 @@ namespace browsertest
             return loads == count;
         }
 
-        Tarnwell& processor;
-        korvo::ComboboxSubmenu& box;
+        TarnwellPluginWindow& pluginWindow;
         int loads = 0;
     };
+
+    // A processor whose current preset lies outside the presets folder (as a project's may), so
+    // that its window's browser starts with no current item.
+    inline Tarnwell& withPresetOutsideTheList (Tarnwell& processor, const juce::File& elsewhere)
+    {
+        processor.setCurrentPresetFile (elsewhere.getChildFile ("Before.vlp"));
+        return processor;
+    }
 
     // The window's look and feel, noting every menu entry it draws.
     class RecordingLookAndFeel : public korvo::KorvoLookAndFeel
@@ -126,9 +121,11 @@ namespace browsertest
         explicit MenuHost (korvo::ComboboxSubmenu& b) : box (b)
         {
             // In the window's order: the look and feel last, so the box and its menu take it.
+            // The box lets go of the one its own window gave it, and follows this one.
             window.setSize (1000, 330);
             window.addAndMakeVisible (box);
             box.setBounds (361, 9, 202, 25);
+            box.applyLookAndFeel (nullptr);
             window.setLookAndFeel (&lookAndFeel);
         }
 
@@ -206,8 +203,9 @@ namespace browsertest
         tarnwell::test::CleanMakerFolder clean;
         tarnwell::test::ScopedTempFolder scratch;
         Tarnwell processor;
-        korvo::ComboboxSubmenu box;
-        WindowStandIn window { processor, box };
+        uitest::OpenEditor editor { withPresetOutsideTheList (processor, scratch.get()) };
+        korvo::ComboboxSubmenu& box = editor.window().presetBox;
+        WindowUnderTest window { editor.window() };
         juce::StringArray problems;
         // What the box does with a problem when nobody listens in: an alert over it.
         std::function<void (const juce::String&, const juce::String&)> alertOfTheBox;

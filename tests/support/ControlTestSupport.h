@@ -149,9 +149,10 @@ namespace controltest
         juce::AudioProcessorParameter& parameter;
     };
 
-    // Stands in for the plug-in window: turns knob drags and switch clicks into change gestures
-    // on the control's parameter, writes the LFO box's phase and shape on its change messages,
-    // and keeps the action messages it hears.
+    // Stands in for the plug-in window around a single control: turns knob drags and switch
+    // clicks into change gestures on the control's parameter, counts the LFO box's change
+    // messages, and keeps the action messages it hears. (What the window itself does with the
+    // LFO box's messages is tested through the window.)
     class WindowStandIn : public juce::Slider::Listener,
                           public juce::Button::Listener,
                           public juce::ActionListener,
@@ -193,18 +194,7 @@ namespace controltest
             }
         }
 
-        void changeListenerCallback (juce::ChangeBroadcaster* source) override
-        {
-            ++changes;
-            if (auto* box = dynamic_cast<LFOBoxComponent*> (source))
-            {
-                auto* wave = processor.lfoWave;
-                wave->beginChangeGesture();
-                const auto& range = wave->getNormalisableRange();
-                wave->setValueNotifyingHost (range.convertTo0to1 (range.snapToLegalValue ((float) box->shape.load())));
-                wave->endChangeGesture();
-            }
-        }
+        void changeListenerCallback (juce::ChangeBroadcaster*) override { ++changes; }
 
         void actionListenerCallback (const juce::String& message) override { messages.add (message); }
 

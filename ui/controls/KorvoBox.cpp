@@ -23,6 +23,10 @@ namespace korvo
         itemImage.setInterceptsMouseClicks (false, false);
         addChildComponent (itemImage);
 
+        // The padlock stands at the box's top-left corner, above the item's picture, as a
+        // knob's does when it has no parent; hidden until the box is locked.
+        lockIndicator.placeOver (*this);
+
         lockMenu.setLookAndFeel (&getLookAndFeel());
         drawLockIcons();
         setScrollWheelEnabled (true);

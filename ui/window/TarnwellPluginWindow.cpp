@@ -92,7 +92,9 @@ TarnwellPluginWindow::TarnwellPluginWindow (Tarnwell& processorToUse, TarnwellEd
     if (settings.getGlobalBool ("VL-AccelerateGUI", false))
         openGLContext.attachTo (*getTopLevelComponent());
 
-    // 3. to 5.
+    // 3. to 5. The count is taken before what it counts: a state restored while the window
+    // is being built is taken in again on the first refresh.
+    shownRestoreCount = processor.getRestoreCount();
     setSize (designWidth, designHeight);
     setOpaque (true);
 
@@ -453,34 +455,58 @@ void TarnwellPluginWindow::applyKnobSettings()
 
 void TarnwellPluginWindow::restoreLocksFromList()
 {
-    const auto locked = processor.getLockedParameters();
-    auto listed = [&locked] (juce::AudioProcessorParameter* parameter)
+    showLockList (processor.getLockedParameters());
+}
+
+void TarnwellPluginWindow::showLockList (const juce::StringArray& names)
+{
+    auto listed = [&names] (juce::AudioProcessorParameter* parameter)
     {
-        return parameter != nullptr && locked.contains (parameter->getName (50));
+        return parameter != nullptr && names.contains (parameter->getName (50));
+    };
+
+    // A lock the user changed whose message has not reached the window yet stays as the user set it.
+    auto changedByUser = [this] (juce::AudioProcessorParameter* parameter, bool locked)
+    {
+        return parameter != nullptr && locked != shownLocks.contains (parameter->getName (50));
     };
 
     for (auto* knob : knobs)
-        if (listed (knob->parameter))
-            knob->setLocked (true);
+        if (knob->parameter != nullptr && ! (knob->lockable && changedByUser (knob->parameter, knob->locked)))
+            knob->setLocked (listed (knob->parameter));
 
+    // A switch the user cannot lock ("Bypass") stays locked whatever the list holds.
     for (auto* button : switches)
     {
-        if (listed (button->parameter))
-        {
-            button->locked = true;
-            if (button->lockable)
-                button->lockIndicator.setVisible (true);
-        }
+        if (button->parameter == nullptr || ! button->lockable || changedByUser (button->parameter, button->locked))
+            continue;
+
+        button->locked = listed (button->parameter);
+        button->lockIndicator.setVisible (button->locked);
     }
 
     for (auto* box : comboBoxes)
     {
-        if (box->lockable && listed (box->choiceParameter))
-        {
-            box->locked = box->randomLocked = true;
-            box->lockIndicator.setVisible (true);
-        }
+        if (! box->lockable || box->choiceParameter == nullptr || changedByUser (box->choiceParameter, box->locked))
+            continue;
+
+        box->locked = box->randomLocked = listed (box->choiceParameter);
+        box->lockIndicator.setVisible (box->locked);
     }
+
+    shownLocks = names;
+}
+
+void TarnwellPluginWindow::followRestoredState()
+{
+    if (processor.getRestoreCount() == shownRestoreCount)
+        return;
+
+    // Taken in one piece, so the padlocks and the preset's name come from the same restore.
+    const auto state = processor.getInterfaceState();
+    shownRestoreCount = state.restoreCount;
+    showLockList (state.lockedParameters);
+    presetBox.showPresetName (state.presetFile.getFullPathName(), true);
 }
 
 void TarnwellPluginWindow::makeLabels()
@@ -630,21 +656,31 @@ void TarnwellPluginWindow::startGraphicsUpdate()
 
 void TarnwellPluginWindow::rebuildLockedParameterList()
 {
+    // The user's change goes on top of what the processor holds. A host may restore a state on
+    // its own thread at any moment: the processor refuses a list written over a restore that
+    // the window has not shown, and the window takes that restore in and writes again.
     juce::StringArray names;
 
-    for (auto* knob : knobs)
-        if (knob->parameter != nullptr && knob->locked)
-            names.add (knob->parameter->getName (50));
+    do
+    {
+        followRestoredState();
+        names.clear();
 
-    for (auto* button : switches)
-        if (button->parameter != nullptr && button->locked)
-            names.add (button->parameter->getName (50));
+        for (auto* knob : knobs)
+            if (knob->parameter != nullptr && knob->locked)
+                names.add (knob->parameter->getName (50));
 
-    for (auto* box : comboBoxes)
-        if (box->lockable && box->locked && box->choiceParameter != nullptr)
-            names.add (box->choiceParameter->getName (50));
+        for (auto* button : switches)
+            if (button->parameter != nullptr && button->locked)
+                names.add (button->parameter->getName (50));
 
-    processor.setLockedParameters (names);
+        for (auto* box : comboBoxes)
+            if (box->lockable && box->locked && box->choiceParameter != nullptr)
+                names.add (box->choiceParameter->getName (50));
+    }
+    while (! processor.setLockedParametersSince (names, shownRestoreCount));
+
+    shownLocks = names;
 }
 
 //==============================================================================
@@ -778,6 +814,8 @@ void TarnwellPluginWindow::timerCallback (int timerId)
     if (timerId != refreshTimer)
         return;
 
+    followRestoredState();
+
     for (auto* knob : knobs)
         knob->syncFromParameter();
 
@@ -872,6 +910,9 @@ void TarnwellPluginWindow::actionListenerCallback (const juce::String& message)
     const bool lockAll = message == korvo::ActionMessages::lockParameterAll;
     if (! lockAll && message != korvo::ActionMessages::unlockParameterAll)
         return;
+
+    // A state restored since the last refresh first, so that "all" means all of it.
+    followRestoredState();
 
     for (auto* knob : knobs)
         knob->setLocked (lockAll);

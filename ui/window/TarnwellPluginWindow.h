@@ -59,8 +59,13 @@ public:
     /** Rebuilds the pictures with the processor's brightness and contrast on the image bank's
         thread, behind the loading overlay, then the top bar and the controls. */
     void startGraphicsUpdate();
-    /** Writes the processor's lock list from the controls' lock flags. */
+    /** Writes the processor's lock list from the controls' lock flags, on top of what the
+        processor holds: a state restored since the last refresh is taken in first. */
     void rebuildLockedParameterList();
+    /** After a host restored a state (undo, A/B comparison, a reverted project), shows the
+        processor's lock list in the padlocks and its current preset in the preset box. Does
+        nothing while no state was restored since the window last took the state in. */
+    void followRestoredState();
 
     /** Texts and highlight of the frequency arc: the voicing's band names, the sounding band lit. */
     void updateFrequencyLabels();
@@ -167,6 +172,13 @@ public:
     /** Stays empty in this product. */
     juce::Array<korvo::KorvoBox*> comboBoxes;
 
+    /** The processor's restore count when the window last took its interface state in. */
+    int shownRestoreCount = 0;
+    /** The lock list as the window last took it from the processor or wrote it there. A
+        control whose lock differs from it has been changed by the user, and its message to
+        the window is on its way. */
+    juce::StringArray shownLocks;
+
     /** The side labels beside the Extra HP, Soft Clip and Mode switches; null until the first
         layout pass. */
     KorvoLabel* extraHPOffLabel = nullptr;
@@ -191,6 +203,7 @@ private:
                       const juce::Image& on, int x, int y, bool addNow);
     void applyKnobSettings();
     void restoreLocksFromList();
+    void showLockList (const juce::StringArray& names);
     void makeLabels();
     void styleLabels (juce::OwnedArray<KorvoLabel>& list, juce::Font font, bool takesClicks);
     void resynchroniseSwitches();

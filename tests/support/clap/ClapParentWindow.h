@@ -20,8 +20,14 @@ public:
     /** The colour the window shows where nothing is drawn into it. */
     static const juce::Colour background;
 
+    /** How the host's process meets an X error: it goes on, as hosts built on a toolkit do (the
+        first such window replaces Xlib's error handler for the whole process), or it keeps
+        Xlib's own handler, which ends the process, as a host on plain Xlib does. */
+    enum class XErrors { ignored, endTheProcess };
+
     /** A window of this size whose top left corner is at the given place on the screen. */
-    ClapParentWindow (int width, int height, const char* title, juce::Point<int> topLeft = { 40, 40 });
+    ClapParentWindow (int width, int height, const char* title, juce::Point<int> topLeft = { 40, 40 },
+                      XErrors errors = XErrors::ignored);
     ~ClapParentWindow();
 
     /** False without a display, or when the window did not come up. */
@@ -52,6 +58,7 @@ public:
 private:
     ::_XDisplay* display = nullptr;
     unsigned long window = 0;
+    XErrors errors;
 };
 
 } // namespace tarnwell::clap

@@ -4,6 +4,7 @@
 #include <X11/Xutil.h>
 
 #include <chrono>
+#include <optional>
 #include <thread>
 
 namespace tarnwell::clap
@@ -38,15 +39,19 @@ namespace
 
 const juce::Colour ClapParentWindow::background { 0xff505a64 };
 
-ClapParentWindow::ClapParentWindow (int width, int height, const char* title, juce::Point<int> topLeft)
+ClapParentWindow::ClapParentWindow (int width, int height, const char* title, juce::Point<int> topLeft, XErrors errorsToUse)
+    : errors (errorsToUse)
 {
     if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty() || (display = XOpenDisplay (nullptr)) == nullptr)
         return;
 
     // As hosts' toolkits do, the process goes on after an X error: a plug-in may still ask about
     // a window the host has already closed. Xlib's own handler would end the process.
-    static const auto hostHandler = XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
-    juce::ignoreUnused (hostHandler);
+    if (errors == XErrors::ignored)
+    {
+        static const auto hostHandler = XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
+        juce::ignoreUnused (hostHandler);
+    }
 
     const auto screen = DefaultScreen (display);
     const auto colour = (unsigned long) (background.getARGB() & 0xffffff);
@@ -124,7 +129,12 @@ std::vector<ClapParentWindow::Child> ClapParentWindow::children() const
     std::vector<Child> found;
     ::Window root = 0, parent = 0, *list = nullptr;
     unsigned int count = 0;
-    const IgnoredErrors ignored;
+    // A host that keeps Xlib's handler asks only while nothing closes a window inside its own.
+    std::optional<IgnoredErrors> ignored;
+
+    if (errors == XErrors::ignored)
+        ignored.emplace();
+
     XSync (display, False);
 
     if (XQueryTree (display, window, &root, &parent, &list, &count) == 0)

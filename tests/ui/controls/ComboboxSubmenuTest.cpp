@@ -1,5 +1,5 @@
-// The preset browser over a real presets folder, bound to a real processor the way the plug-in
-// window binds it: a choice sends a change message, on which the preset is loaded.
+// The preset browser of a real processor's plug-in window over a real presets folder: a choice
+// sends a change message, on which the window loads the preset.
 
 #include "ui/controls/ComboboxSubmenu.h"
 

@@ -408,38 +408,6 @@ TEST_F (ControlsInARealWindow, SwitchTakesClicksAndOpensItsLockMenuOnCtrlClickOr
     EXPECT_EQ (extraHP.isOn(), before);
 }
 
-TEST_F (ControlsInARealWindow, ClickOnTheLfoBoxOpensTheShapeMenuAndADragDoesNot)
-{
-    auto& box = stage().lfoBox;
-    const auto centre = window->centreOf (box);
-
-    click (centre, 1);
-    ASSERT_TRUE (waitForMenu());
-    EXPECT_EQ (controltest::describe (box.shapeMenu)[1], "2 Triangle *");
-
-    chooseMenuItem (2);   // "Square"
-    ASSERT_TRUE (uitest::pumpUntil ([&] { return stage().window.changes == 1; }, 10000));
-    EXPECT_EQ (box.shape.load(), 4);
-    EXPECT_EQ (processor->lfoWave->getIndex(), 4);
-
-    // A one-pixel drag turns the phase and opens nothing.
-    realinput::moveTo (centre);
-    settle (30);
-    realinput::pressButton (1);
-    settle (30);
-    realinput::moveTo (centre + juce::Point<int> (1, 0));
-    settle (30);
-    realinput::releaseButton (1);
-    settle (200);
-    EXPECT_FALSE (menuIsOpen());
-
-    // The right button offers the lock.
-    click (centre, 3);
-    ASSERT_TRUE (waitForMenu());
-    EXPECT_EQ (controltest::describe (box.lockMenu)[0], "> Parameter Lock");
-    closeMenu();
-}
-
 TEST_F (ControlsInARealWindow, ComboBoxOpensItsListInTheMiddleAndItsLockMenuOnTheRight)
 {
     auto& box = stage().comboBox;

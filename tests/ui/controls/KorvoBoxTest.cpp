@@ -209,3 +209,65 @@ TEST (KorvoBox, LockMenuOffersTheParameterLockAndItsResultsTellTheWindow)
     box.buildLockMenu();
     EXPECT_EQ (controltest::describe (box.lockMenu)[1], "  6 Unlock (icon)");
 }
+
+TEST (KorvoBox, ALockedBoxShowsItsPadlockAtItsTopLeftCornerAtEveryScale)
+{
+    const auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+                            .getParentDirectory().getParentDirectory().getChildFile ("screenshots/controls");
+    ASSERT_TRUE (folder.createDirectory());
+
+    for (const bool imageMode : { false, true })
+    {
+        SCOPED_TRACE (imageMode ? "showing the item's picture" : "showing the item's text");
+        BoxBench bench;
+        auto& box = bench.box;
+        auto& padlock = box.lockIndicator;
+
+        if (imageMode)
+        {
+            box.imageMode = true;
+            for (int i = 0; i < box.getNumItems(); ++i)
+                box.itemImages.add (juce::Image (juce::Image::RGB, 4, 4, true));
+            box.itemImages.getReference (0).clear ({ 0, 0, 4, 4 }, juce::Colour (0xff3060a0));
+            box.resized();
+            box.updateItemImage();
+        }
+
+        // Inside the box, above whatever it shows, transparent to the mouse, hidden until locked.
+        ASSERT_EQ (padlock.getParentComponent(), &box);
+        EXPECT_EQ (padlock.getBounds(), juce::Rectangle<int> (2, 2, 13, 13));
+        EXPECT_GT (box.getIndexOfChildComponent (&padlock), box.getIndexOfChildComponent (&box.itemImage));
+        bool clicks = true, childClicks = true;
+        padlock.getInterceptsMouseClicks (clicks, childClicks);
+        EXPECT_FALSE (clicks);
+        EXPECT_FALSE (padlock.isVisible());
+
+        for (const float scale : { 0.5f, 1.0f, 2.0f })
+        {
+            SCOPED_TRACE (scale);
+            box.handleMenuResult (6);
+            const auto unlocked = bench.panel.createComponentSnapshot (box.getBounds(), true, scale);
+            box.handleMenuResult (5);
+            ASSERT_TRUE (box.locked);
+            const auto locked = bench.panel.createComponentSnapshot (box.getBounds(), true, scale);
+
+            const auto name = juce::String ("korvobox-") + (imageMode ? "picture" : "text") + "-locked-"
+                              + juce::String (scale).replace (".0", "").replace (".", "_") + "x.png";
+            const auto file = folder.getChildFile (name);
+            file.deleteFile();
+            juce::FileOutputStream out (file);
+            ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (locked, out));
+
+            // The padlock changes the corner where it stands, and nothing else.
+            const auto corner = (juce::Rectangle<float> (2.0f, 2.0f, 13.0f, 13.0f) * scale).getSmallestIntegerContainer().expanded (1);
+            int changedInCorner = 0, changedElsewhere = 0;
+            for (int y = 0; y < locked.getHeight(); ++y)
+                for (int x = 0; x < locked.getWidth(); ++x)
+                    if (! uitest::sameColour (locked.getPixelAt (x, y), unlocked.getPixelAt (x, y), 2))
+                        ++(corner.contains (x, y) ? changedInCorner : changedElsewhere);
+
+            EXPECT_GT (changedInCorner, corner.getWidth() * corner.getHeight() / 5);
+            EXPECT_EQ (changedElsewhere, 0);
+        }
+    }
+}

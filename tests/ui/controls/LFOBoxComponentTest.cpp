@@ -1,5 +1,6 @@
 #include "processor/engine/LFOGenerator.h"
 #include "support/ControlTestSupport.h"
+#include "support/OpenEditor.h"
 #include "support/TestSupport.h"
 #include "ui/controls/ActionMessages.h"
 
@@ -56,6 +57,32 @@ namespace
         juce::Component panel;
         LFOBoxComponent box;
         controltest::WindowStandIn window { *processor };
+    };
+
+    // The plug-in window's own box, in a real processor's editor: its change messages reach the
+    // window's handler, which writes "LFO Phase" and "LFO Wave". The count hears each message
+    // in the same delivery as the window.
+    struct BoxInTheWindow : juce::ChangeListener
+    {
+        BoxInTheWindow() { box.addChangeListener (this); }
+        ~BoxInTheWindow() override { box.removeChangeListener (this); }
+
+        void changeListenerCallback (juce::ChangeBroadcaster*) override { ++changes; }
+
+        // What the host sets, the box shows after the window's next refresh.
+        void show (int shape, float phase)
+        {
+            processor->lfoWave->setValueNotifyingHost (processor->lfoWave->convertTo0to1 ((float) shape));
+            processor->lfoPhase->setValueNotifyingHost (phase / 6.2831855f);
+            open.window().timerCallback (TarnwellPluginWindow::refreshTimer);
+            box.handleUpdateNowIfNeeded();
+        }
+
+        tarnwell::test::CleanMakerFolder cleanFolder;
+        std::unique_ptr<Tarnwell> processor = std::make_unique<Tarnwell>();
+        uitest::OpenEditor open { *processor };
+        LFOBoxComponent& box = open.window().lfoBox;
+        int changes = 0;
     };
 }
 
@@ -232,14 +259,14 @@ TEST (LFOBoxComponent, WheelStepsThroughTheShapesWithoutWrapping)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (juce::String (c.from) + " " + juce::String (c.deltaY));
-        BoxBench bench;
+        BoxInTheWindow bench;
         bench.show (c.from, 0.0f);
 
         controltest::Mouse (bench.box).wheel (c.deltaY);
 
         EXPECT_EQ (bench.box.shape.load(), c.to);
         EXPECT_TRUE (bench.box.isTimerRunning());
-        ASSERT_TRUE (uitest::pumpUntil ([&] { return bench.window.changes == 1; }, 2000));
+        ASSERT_TRUE (uitest::pumpUntil ([&] { return bench.changes == 1; }, 2000));
         EXPECT_EQ (bench.processor->lfoWave->getIndex(), c.to);
     }
 }
@@ -257,19 +284,19 @@ TEST (LFOBoxComponent, ShapeMenuListsTheTenShapesWithTheCurrentOneTicked)
 
 TEST (LFOBoxComponent, ShapeMenuResultSetsTheShapeAndTellsTheWindowEvenWhenUnchanged)
 {
-    BoxBench bench;
+    BoxInTheWindow bench;
 
     bench.box.handleShapeMenuResult (0);
-    EXPECT_FALSE (uitest::pumpUntil ([&] { return bench.window.changes > 0; }, 100));
+    EXPECT_FALSE (uitest::pumpUntil ([&] { return bench.changes > 0; }, 100));
 
     bench.box.handleShapeMenuResult (8);
     EXPECT_EQ (bench.box.shape.load(), 7);
     EXPECT_TRUE (bench.box.isTimerRunning());
-    ASSERT_TRUE (uitest::pumpUntil ([&] { return bench.window.changes == 1; }, 2000));
+    ASSERT_TRUE (uitest::pumpUntil ([&] { return bench.changes == 1; }, 2000));
     EXPECT_EQ (bench.processor->lfoWave->getIndex(), 7);
 
     bench.box.handleShapeMenuResult (8);
-    ASSERT_TRUE (uitest::pumpUntil ([&] { return bench.window.changes == 2; }, 2000));
+    ASSERT_TRUE (uitest::pumpUntil ([&] { return bench.changes == 2; }, 2000));
 }
 
 TEST (LFOBoxComponent, LockMenuAndItsResults)

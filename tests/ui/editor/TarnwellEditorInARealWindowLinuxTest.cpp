@@ -32,6 +32,38 @@ namespace
         settle (450);
     }
 
+    bool menuIsOpen() { return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0; }
+
+    // A menu takes the pointer once it has settled on the screen.
+    bool waitForMenu()
+    {
+        const bool open = uitest::pumpUntil ([]
+        {
+            auto* top = juce::Component::getCurrentlyModalComponent (0);
+            return top != nullptr && realinput::isViewable (*top);
+        }, 20000);
+        settle (300);
+        return open;
+    }
+
+    // Clicks the item at the index (separators count) of the menu opened last.
+    void chooseMenuItem (int index)
+    {
+        auto* menu = juce::Component::getCurrentlyModalComponent (0);
+        ASSERT_NE (menu, nullptr);
+        ASSERT_LT (index, menu->getNumChildComponents());
+        click (menu->getChildComponent (index)->getScreenBounds().getCentre());
+    }
+
+    void closeMenu()
+    {
+        realinput::pressKey ("Escape");
+        settle (50);
+        realinput::releaseKey ("Escape");
+        ASSERT_TRUE (uitest::pumpUntil ([] { return ! menuIsOpen(); }, 10000));
+        settle (100);
+    }
+
     juce::File screenshotFolder()
     {
         return tarnwell::test::screenshotFolder ("editor");
@@ -222,5 +254,93 @@ TEST_F (EditorInARealWindow, ThePointerReachesTheHostAsGesturesAtHalfAndDoubleSc
             else
                 EXPECT_GT (c.parameter->getValue(), before);
         }
+    }
+}
+
+TEST_F (EditorInARealWindow, ClickOnTheLfoBoxOpensTheShapeMenuAndADragDoesNot)
+{
+    // The host's "Triangle", shown by the box after the window's refresh.
+    processor->lfoWave->setValueNotifyingHost (processor->lfoWave->convertTo0to1 (1.0f));
+    openEditor (1.0);
+    auto& box = window().lfoBox;
+    ASSERT_TRUE (uitest::pumpUntil ([&] { return box.shape.load() == 1; }, waitMs));
+    // Counts the box's change messages, heard in the same delivery as the window's.
+    struct ChangeCount : juce::ChangeListener
+    {
+        explicit ChangeCount (juce::ChangeBroadcaster& b) : source (b) { source.addChangeListener (this); }
+        ~ChangeCount() override { source.removeChangeListener (this); }
+        void changeListenerCallback (juce::ChangeBroadcaster*) override { ++changes; }
+        juce::ChangeBroadcaster& source;
+        int changes = 0;
+    } heard (box);
+    const auto centre = centreOf (box);
+
+    click (centre, 1);
+    ASSERT_TRUE (waitForMenu());
+    EXPECT_EQ (controltest::describe (box.shapeMenu)[1], "2 Triangle *");
+
+    // "Square": the window hears the box and tells the host.
+    chooseMenuItem (2);
+    ASSERT_TRUE (uitest::pumpUntil ([&] { return heard.changes == 1; }, 10000));
+    EXPECT_EQ (box.shape.load(), 4);
+    EXPECT_EQ (processor->lfoWave->getIndex(), 4);
+
+    // A one-pixel drag turns the phase and opens nothing.
+    realinput::moveTo (centre);
+    settle (30);
+    realinput::pressButton (1);
+    settle (30);
+    realinput::moveTo (centre + juce::Point<int> (1, 0));
+    settle (30);
+    realinput::releaseButton (1);
+    settle (200);
+    EXPECT_FALSE (menuIsOpen());
+
+    // The right button offers the lock.
+    click (centre, 3);
+    ASSERT_TRUE (waitForMenu());
+    EXPECT_EQ (controltest::describe (box.lockMenu)[0], "> Parameter Lock");
+    closeMenu();
+}
+
+TEST_F (EditorInARealWindow, AStateRestoredWhileTheEditorIsOnScreenShowsItsPadlocksAndPresetAtEveryScale)
+{
+    ASSERT_TRUE (screenshotFolder().createDirectory());
+    const auto dark = juce::File (korvo::SystemFolders::getDocumentsPath()).getChildFile ("Velmora/Presets/Tarnwell/Dark.vlp");
+    ASSERT_TRUE (dark.getParentDirectory().createDirectory());
+    ASSERT_EQ (processor->savePreset (dark), "");
+
+    auto stateWith = [this] (const juce::String& locks, const juce::String& preset)
+    {
+        auto element = processor->createStateXml();
+        element->setAttribute ("ParameterLock", locks);
+        element->setAttribute ("Preset", preset);
+        juce::MemoryBlock state;
+        juce::AudioProcessor::copyXmlToBinary (*element, state);
+        return state;
+    };
+    const auto before = stateWith ("Bypass", "Init");
+    const auto after = stateWith ("Mix|Filter Impedance|Extra HP|Bypass", dark.getFullPathName());
+
+    for (const double scale : { 0.5, 1.0, 2.0 })
+    {
+        SCOPED_TRACE (scale);
+        processor->setStateInformation (before.getData(), (int) before.getSize());
+        openEditor (scale);
+        auto& w = window();
+        const auto padlockArea = w.localAreaToGlobal (w.mixKnob.lockIndicator.getBounds());
+        const auto unlocked = realinput::grab (padlockArea);
+
+        // The host restores (from its own thread too: the window's threaded tests); the window's
+        // refresh brings it to the screen.
+        processor->setStateInformation (after.getData(), (int) after.getSize());
+
+        EXPECT_TRUE (uitest::pumpUntil ([&] { return shareOfDifferentPixels (realinput::grab (padlockArea), unlocked) > 0.2; }, waitMs))
+            << "the Mix knob's padlock shows on the screen";
+        EXPECT_TRUE (w.impedanceKnob.lockIndicator.isShowing());
+        EXPECT_TRUE (w.extraHPSwitch.lockIndicator.isShowing());
+        EXPECT_EQ (w.presetBox.getShownName(), "Dark");
+        ASSERT_TRUE (uitest::pumpUntil ([this] { return screenMatchesEditor (grabVisiblePart()); }, waitMs));
+        savePng (grabVisiblePart(), "editor-" + scaleName (scale) + "-restored-locks.png");
     }
 }

@@ -400,6 +400,138 @@ TEST (PluginWindowLocks, ALockListInTheStateIsShownByTheNextEditor)
     EXPECT_FALSE (window.lfoBox.locked);
 }
 
+namespace
+{
+    // A host's saved state of this processor, with the lock list and the current preset given.
+    juce::MemoryBlock hostState (Tarnwell& processor, const juce::String& locks, const juce::String& preset)
+    {
+        auto element = processor.createStateXml();
+        element->setAttribute ("ParameterLock", locks);
+        element->setAttribute ("Preset", preset);
+        element->setAttribute ("Parameter", 1);
+        juce::MemoryBlock state;
+        juce::AudioProcessor::copyXmlToBinary (*element, state);
+        return state;
+    }
+
+    void restore (Tarnwell& processor, const juce::MemoryBlock& state)
+    {
+        processor.setStateInformation (state.getData(), (int) state.getSize());
+    }
+
+    // Every knob's and switch's name whose padlock the window shows; the bypass switch, never
+    // shown with one, counts when it is locked.
+    juce::StringArray padlocksShown (TarnwellPluginWindow& window)
+    {
+        juce::StringArray shown;
+        for (auto* knob : window.knobs)
+        {
+            EXPECT_EQ (knob->lockIndicator.isVisible(), knob->locked) << parameterName (knob->parameter);
+            if (knob->locked)
+                shown.add (parameterName (knob->parameter));
+        }
+        for (auto* button : window.switches)
+        {
+            EXPECT_EQ (button->lockIndicator.isVisible(), button->locked && button->lockable) << parameterName (button->parameter);
+            if (button->locked)
+                shown.add (parameterName (button->parameter));
+        }
+        return shown;
+    }
+
+    juce::File presetNamed (const juce::String& name)
+    {
+        return juce::File (korvo::SystemFolders::getDocumentsPath()).getChildFile ("Velmora/Presets/Tarnwell/" + name + ".vlp");
+    }
+}
+
+TEST_F (PluginWindow, AStateRestoredWhileTheEditorIsOpenShowsItsLocksAndPresetOnTheNextRefresh)
+{
+    for (const auto* name : { "Bright", "Dark" })
+    {
+        ASSERT_TRUE (presetNamed (name).getParentDirectory().createDirectory());
+        ASSERT_EQ (processor.savePreset (presetNamed (name)), "");
+    }
+
+    // The user's own lock, and a preset chosen in the browser, before the host steps back.
+    window.impedanceKnob.handleMenuResult (1);
+    ASSERT_TRUE (uitest::pumpUntil ([&] { return processor.getLockedParameterList() == "Filter Impedance|Bypass"; }));
+    window.presetBox.showPresetName (presetNamed ("Bright").getFullPathName(), true);
+
+    struct Case { const char* locks; juce::String preset; const char* shownLocks; const char* shownName; };
+    const Case cases[] = {
+        { "Mix|Extra HP|Bypass", presetNamed ("Dark").getFullPathName(), "Mix|Bypass|Extra HP", "Dark" },
+        // A state from before any lock: the bypass switch stays locked all the same.
+        { "", "Init", "Bypass", "Init" },
+        { "Soft Clip|Filter Impedance", "/Elsewhere/Gone.vlp", "Filter Impedance|Bypass|Soft Clip", "Gone" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.locks);
+        restore (processor, hostState (processor, c.locks, c.preset));
+        tick();
+
+        EXPECT_EQ (padlocksShown (window).joinIntoString ("|"), c.shownLocks);
+        EXPECT_EQ (window.presetBox.getShownName(), c.shownName);
+        if (c.preset == presetNamed ("Dark").getFullPathName())
+        {
+            EXPECT_EQ (window.presetBox.currentPresetPath(), c.preset) << "the restored preset is the current item of the list";
+        }
+    }
+
+    // A lock the user sets now goes on top of the restored list, in the window's order.
+    window.outputKnob.handleMenuResult (1);
+    ASSERT_TRUE (uitest::pumpUntil ([&] { return processor.getLockedParameters().contains ("Output"); }));
+    EXPECT_EQ (processor.getLockedParameterList(), "Filter Impedance|Output|Bypass|Soft Clip");
+}
+
+TEST (PluginWindowLocks, ALockClickRightAfterARestoreStartsFromTheRestoredList)
+{
+    // The host restores, and the user's click reaches the window before its next refresh.
+    struct Case
+    {
+        const char* what;
+        std::function<void (TarnwellPluginWindow&)> click;
+        const char* written;
+    };
+    const Case cases[] = {
+        { "Lock on a knob", [] (TarnwellPluginWindow& w) { w.outputKnob.handleMenuResult (1); }, "Mix|Output|Bypass|Extra HP" },
+        // Its padlock, still shown from before the restore, was already taken away by it.
+        { "Unlock on the knob locked before", [] (TarnwellPluginWindow& w) { w.impedanceKnob.handleMenuResult (2); }, "Mix|Bypass|Extra HP" },
+        // Its menu still offers "Lock", which the restore has done already.
+        { "Lock on a switch the restore locked", [] (TarnwellPluginWindow& w) { w.extraHPSwitch.handleMenuResult (1); }, "Mix|Bypass|Extra HP" },
+        { "Lock All", [] (TarnwellPluginWindow& w) { w.lfoBox.handleLockMenuResult (7); },
+          "Filter Frequency|Filter Impedance|LFO Speed|LFO Amount|Envelope Attack|Envelope Release|Envelope Amount"
+          "|Input|Mix|Output|Filter Magnetism|Filter Character|Filter Dynamics|Filter Artefacts"
+          "|Bypass|LFO Sync|LFO Enable|Envelope Enable|Extra HP|Mode|Soft Clip" },
+        { "Unlock All", [] (TarnwellPluginWindow& w) { w.mixKnob.handleMenuResult (4); }, "Bypass" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        tarnwell::test::CleanMakerFolder clean;
+        Tarnwell processor;
+        uitest::OpenEditor open (processor);
+        auto& window = open.window();
+        window.impedanceKnob.handleMenuResult (1);
+        ASSERT_TRUE (uitest::pumpUntil ([&] { return processor.getLockedParameterList() == "Filter Impedance|Bypass"; }));
+
+        restore (processor, hostState (processor, "Mix|Extra HP|Bypass", "Init"));
+        c.click (window);
+        ASSERT_TRUE (uitest::pumpUntil ([&] { return processor.getLockedParameterList() == c.written; }))
+            << processor.getLockedParameterList();
+
+        // The padlocks show what was written, and a save keeps it.
+        EXPECT_EQ (padlocksShown (window).joinIntoString ("|"), c.written);
+        juce::MemoryBlock saved;
+        processor.getStateInformation (saved);
+        EXPECT_EQ (juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize())->getStringAttribute ("ParameterLock"),
+                   c.written);
+    }
+}
+
 TEST (PluginWindowArc, TheArcLightsTheBandThatSoundsAndNamesTheVoicingsBands)
 {
     tarnwell::test::CleanMakerFolder clean;

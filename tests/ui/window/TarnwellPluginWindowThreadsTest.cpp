@@ -161,3 +161,122 @@ TEST (PluginWindowThreads, OpeningAndClosingTheEditorWhileAudioAutomationAndStat
     EXPECT_GT (restored.load(), 0);
     EXPECT_EQ (processor.getActiveEditor(), nullptr);
 }
+
+namespace
+{
+    juce::MemoryBlock stateWithLocks (Tarnwell& processor, const juce::String& locks, const juce::String& preset)
+    {
+        auto element = processor.createStateXml();
+        element->setAttribute ("ParameterLock", locks);
+        element->setAttribute ("Preset", preset);
+        juce::MemoryBlock state;
+        juce::AudioProcessor::copyXmlToBinary (*element, state);
+        return state;
+    }
+
+    juce::StringArray sorted (juce::StringArray names)
+    {
+        names.sort (false);
+        return names;
+    }
+}
+
+TEST (PluginWindowThreads, AStateRestoredOnAHostThreadIsShownByTheOpenEditorAndKeptByTheNextLockClick)
+{
+    tarnwell::test::CleanMakerFolder clean;
+    Tarnwell processor;
+    const auto dark = juce::File (korvo::SystemFolders::getDocumentsPath()).getChildFile ("Velmora/Presets/Tarnwell/Dark.vlp");
+    ASSERT_TRUE (dark.getParentDirectory().createDirectory());
+    ASSERT_EQ (processor.savePreset (dark), "");
+
+    uitest::OpenEditor open (processor);
+    auto& window = open.window();
+    window.impedanceKnob.handleMenuResult (1);
+    ASSERT_TRUE (uitest::pumpUntil ([&] { return processor.getLockedParameterList() == "Filter Impedance|Bypass"; }));
+
+    const auto state = stateWithLocks (processor, "Mix|Extra HP|Bypass", dark.getFullPathName());
+    std::thread host ([&] { processor.setStateInformation (state.getData(), (int) state.getSize()); });
+    host.join();
+
+    // The window's own refresh shows it, on the message thread.
+    ASSERT_TRUE (uitest::pumpUntil ([&] { return window.mixKnob.lockIndicator.isVisible(); }));
+    EXPECT_FALSE (window.impedanceKnob.locked);
+    EXPECT_FALSE (window.impedanceKnob.lockIndicator.isVisible());
+    EXPECT_TRUE (window.extraHPSwitch.lockIndicator.isVisible());
+    EXPECT_EQ (window.presetBox.getShownName(), "Dark");
+
+    window.outputKnob.handleMenuResult (1);
+    ASSERT_TRUE (uitest::pumpUntil ([&] { return processor.getLockedParameters().contains ("Output"); }));
+
+    juce::MemoryBlock saved;
+    std::thread saver ([&] { processor.getStateInformation (saved); });
+    saver.join();
+    const auto element = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+    ASSERT_NE (element, nullptr);
+    EXPECT_EQ (element->getStringAttribute ("ParameterLock"), "Mix|Output|Bypass|Extra HP");
+    EXPECT_EQ (element->getStringAttribute ("Preset"), dark.getFullPathName());
+}
+
+TEST (PluginWindowThreads, LockClicksNeverWriteBackAListThatARestoreOnAHostThreadReplaced)
+{
+    tarnwell::test::CleanMakerFolder clean;
+    Tarnwell processor;
+    uitest::OpenEditor open (processor);
+    auto& window = open.window();
+
+    // The host flips between two states; restore n (the count after it) brings states[(n - 1) % 2].
+    const juce::StringArray lists[] = { { "Mix", "Bypass" }, { "Extra HP", "Filter Impedance", "Bypass" } };
+    const juce::MemoryBlock states[] = { stateWithLocks (processor, lists[0].joinIntoString ("|"), "Init"),
+                                         stateWithLocks (processor, lists[1].joinIntoString ("|"), "Init") };
+    const auto restoresBefore = processor.getRestoreCount();
+    auto listOfRestore = [&] (int count) { return lists[(count - restoresBefore - 1) % 2]; };
+
+    std::atomic<bool> stop { false };
+    std::atomic<int> restored { 0 };
+    std::thread host ([&]
+    {
+        for (int n = 0; ! stop; ++n)
+        {
+            processor.setStateInformation (states[n % 2].getData(), (int) states[n % 2].getSize());
+            ++restored;
+            std::this_thread::sleep_for (std::chrono::microseconds (200 + 300 * (n % 3)));
+        }
+    });
+
+    // The user toggles the "Output" lock as fast as the window hears it. Whatever restore the
+    // processor last took, its list is that restore's, give or take the user's "Output".
+    for (int click = 0; click < 400; ++click)
+    {
+        window.outputKnob.handleMenuResult (window.outputKnob.locked ? 2 : 1);
+        if (click % 3 == 0)
+            window.timerCallback (TarnwellPluginWindow::refreshTimer);
+        uitest::pumpFor (1);
+
+        const auto held = processor.getInterfaceState();
+        if (held.restoreCount == restoresBefore)
+            continue;
+
+        auto withoutOutput = held.lockedParameters;
+        withoutOutput.removeString ("Output");
+        ASSERT_EQ (sorted (withoutOutput), sorted (listOfRestore (held.restoreCount)))
+            << "after restore " << held.restoreCount << " the processor holds " << held.lockedParameters.joinIntoString ("|").toStdString();
+    }
+
+    uitest::pumpUntil ([&] { return restored > 20; }, passTimeoutMs);
+    stop = true;
+    host.join();
+    EXPECT_GT (restored.load(), 20);
+
+    // Once the host is done, the window shows the last restore, and the next click goes on top of it.
+    uitest::pumpFor (20);
+    window.timerCallback (TarnwellPluginWindow::refreshTimer);
+    const auto last = listOfRestore (processor.getRestoreCount());
+    EXPECT_EQ (sorted (processor.getLockedParameters()), sorted (last));
+    EXPECT_TRUE (window.mixKnob.locked == last.contains ("Mix") && window.extraHPSwitch.locked == last.contains ("Extra HP"));
+    EXPECT_FALSE (window.outputKnob.locked);
+    window.outputKnob.handleMenuResult (1);
+    ASSERT_TRUE (uitest::pumpUntil ([&] { return processor.getLockedParameters().contains ("Output"); }));
+    auto expected = last;
+    expected.add ("Output");
+    EXPECT_EQ (sorted (processor.getLockedParameters()), sorted (expected));
+}
