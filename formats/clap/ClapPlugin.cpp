@@ -296,6 +296,7 @@ bool ClapPlugin::activate (double sampleRate, uint32_t maximumFrames)
 
     const auto latency = static_cast<juce::uint32> (juce::jmax (0, processor->getLatencySamples()));
     const auto latencyChanged = latency != reportedLatency.exchange (latency);
+    processorLatency = latency;
     restartWanted = false;
     framesBeforeAskingAgain = 0;
     activeSampleRate = sampleRate;
@@ -333,7 +334,7 @@ void ClapPlugin::onMainThread()
 
     // Asked from here rather than from the audio thread, where a host may drop it.
     if (restartWanted.exchange (false) && active && host->request_restart != nullptr
-        && static_cast<juce::uint32> (juce::jmax (0, processor->getLatencySamples())) != reportedLatency.load())
+        && processorLatency.load() != reportedLatency.load())
         host->request_restart (host);
 }
 
@@ -521,6 +522,7 @@ void ClapPlugin::checkLatency (uint32_t frames)
     // restart, which the main thread asks for. The host is asked again while it has not
     // restarted, every half second of audio; activate then reports the new latency.
     const auto latency = static_cast<juce::uint32> (juce::jmax (0, processor->getLatencySamples()));
+    processorLatency = latency;
 
     if (latency == reportedLatency.load())
     {

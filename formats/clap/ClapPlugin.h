@@ -128,6 +128,8 @@ private:
     bool active = false;
     bool restoringState = false;
     std::atomic<juce::uint32> reportedLatency { 0 };
+    /** The processor's latency as the audio thread last saw it after a block. */
+    std::atomic<juce::uint32> processorLatency { 0 };
     /** Raised by the audio thread when the host should restart the plug-in for a new latency;
         the main thread asks it to. */
     std::atomic<bool> restartWanted { false };
