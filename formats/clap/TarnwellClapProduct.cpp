@@ -9,8 +9,10 @@ juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
 
 namespace
 {
-    // As the VST3 module's "Fx|Filter" says, and the layout hosts mostly give it.
-    const char* features[] = { CLAP_PLUGIN_FEATURE_AUDIO_EFFECT, CLAP_PLUGIN_FEATURE_FILTER, CLAP_PLUGIN_FEATURE_STEREO, nullptr };
+    // A filter effect, as the VST3 module's "Fx|Filter" says; stereo is what it is made for, its
+    // mono layouts are there besides.
+    const char* features[] = { CLAP_PLUGIN_FEATURE_AUDIO_EFFECT, CLAP_PLUGIN_FEATURE_FILTER,
+                               CLAP_PLUGIN_FEATURE_STEREO, nullptr };
 
     // Hosts store the id in their sessions: it never changes. Name, maker and version come from
     // the one place the build states them for every format.

@@ -45,7 +45,7 @@ TEST (ClapModule, ExportsItsEntryAloneAndDescribesOnePlugin)
     for (auto* feature = descriptor->features; *feature != nullptr && features.size() < 16; ++feature)
         features.emplace_back (*feature);
 
-    // What the VST3 module's "Fx|Filter" says, and the layout hosts mostly give it.
+    // A filter effect, as the VST3 module's "Fx|Filter" says, made for stereo.
     EXPECT_EQ (features, (std::vector<std::string> { "audio-effect", "filter", "stereo" }));
 }
 
