@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 void TarnwellAudioPath::prepareToPlay (double newSampleRate, int maximumBlockSize)
 {
@@ -79,8 +80,13 @@ void TarnwellAudioPath::updateParameters() noexcept
     readEngineSettings (engineSettings);
     engine.apply (engineSettings);
 
-    // "Bypass" is a power switch: off engages the internal bypass.
-    setBypassed (bypass->get() < 0.5f);
+    setBypassed (isBypassWanted());
+}
+
+bool TarnwellAudioPath::isBypassWanted() const noexcept
+{
+    // "Bypass" is a power switch: off engages the internal bypass, and so does the host's own.
+    return bypass->get() < 0.5f || hostBypassed;
 }
 
 void TarnwellAudioPath::followHostTimeline() noexcept
@@ -124,6 +130,16 @@ void TarnwellAudioPath::followHostTimeline() noexcept
 
 void TarnwellAudioPath::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
+    processWholeBlock (buffer, false);
+}
+
+void TarnwellAudioPath::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    processWholeBlock (buffer, true);
+}
+
+void TarnwellAudioPath::processWholeBlock (juce::AudioBuffer<float>& buffer, bool bypassedByHost)
+{
     juce::ScopedNoDenormals noDenormals;
 
     const auto numInputs = getTotalNumInputChannels();
@@ -135,6 +151,9 @@ void TarnwellAudioPath::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
 
     followHostTimeline();
 
+    // The host's bypass starts or ends with the block it comes with, as "Bypass" does.
+    const auto hostBypassChanged = std::exchange (hostBypassed, bypassedByHost) != bypassedByHost;
+
     if (parametersChanged.exchange (false))
     {
         for (auto* parameter : smoothedFloats)
@@ -144,6 +163,10 @@ void TarnwellAudioPath::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
             parameter->syncSmoother();
 
         updateParameters();
+    }
+    else if (hostBypassChanged)
+    {
+        setBypassed (isBypassWanted());
     }
 
     // Hosts prepare before they process; until then there are no working buffers to use.
