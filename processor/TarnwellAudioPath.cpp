@@ -25,6 +25,7 @@ void TarnwellAudioPath::prepareToPlay (double newSampleRate, int maximumBlockSiz
 
     preparePresetFade (sampleRate);
     prepareForOversampling();
+    forgetDryAudio();
 }
 
 void TarnwellAudioPath::prepareForOversampling()
@@ -63,7 +64,7 @@ void TarnwellAudioPath::prepareForOversampling()
     engine.prepare (sampleRate * factor, blockSize * factor);
 
     updateParameters();
-    reset();
+    resetProcessing();
 
     parametersChanged.exchange (false);
     rePrepare.exchange (false);
@@ -71,8 +72,23 @@ void TarnwellAudioPath::prepareForOversampling()
 
 void TarnwellAudioPath::reset()
 {
+    resetProcessing();
+    forgetDryAudio();
+}
+
+void TarnwellAudioPath::resetProcessing()
+{
     engine.reset();
     softClipper.current().reset();
+}
+
+void TarnwellAudioPath::forgetDryAudio() noexcept
+{
+    // A host's new start (activation, or its reset after a jump) plays nothing of the audio
+    // before it. An "Oversampling" change keeps the dry audio: its delay glides to the new
+    // latency without a gap.
+    dryDelay.clear();
+    clipperDelay.clear();
 }
 
 void TarnwellAudioPath::updateParameters() noexcept

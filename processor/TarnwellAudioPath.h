@@ -23,6 +23,7 @@ public:
         changes (the new latency is reported at once) and keeps its delays filled with the
         input, so that the block after the host's bypass ends crossfades back cleanly. */
     void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    /** The host's reset: the engine, the soft clipper and the dry delays start afresh. */
     void reset() override;
 
     /** The chain on two channels of at most the prepared block size: dry copy and delay, preset
@@ -56,6 +57,10 @@ private:
         prepareToPlay), reports their latency, prepares the engine for the new rate and resets.
         Allocates nothing; the preset-change fade runs on, so that a preset's dip is kept. */
     void prepareForOversampling();
+    /** Resets the engine and the soft clipper's oversampler in use. */
+    void resetProcessing();
+    /** Empties the dry delays (prepareToPlay and the host's reset, never an "Oversampling" change). */
+    void forgetDryAudio() noexcept;
 
     /** The work of both of the host's calls; bypassedByHost tells which one it was. */
     void processWholeBlock (juce::AudioBuffer<float>& buffer, bool bypassedByHost);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <tuple>
 
 using harness::Channels;
@@ -468,6 +469,45 @@ TEST (TarnwellHostBehaviour, AnOversamplingChangeWhileTheHostBypassesIsReportedA
     }
 
     EXPECT_EQ (best, latency);
+}
+
+TEST (TarnwellHostBehaviour, ANewStartPlaysNothingOfTheAudioBeforeIt)
+{
+    // A host that activates the plug-in again, or resets it after a jump, hears only what comes
+    // after: the dry paths, bypassed or mixed in, hold none of the earlier audio.
+    struct NewStart { const char* name; std::function<void (Host&)> make; };
+    const NewStart newStarts[] = {
+        { "activated again", [] (Host& host) { host.processor->releaseResources(); host.prepare(); } },
+        { "reset", [] (Host& host) { host.processor->reset(); } }
+    };
+    struct DryPath { const char* name; std::function<void (Host&)> choose; };
+    const DryPath dryPaths[] = {
+        { "\"Bypass\" off", [] (Host& host) { Host::set (host.processor->bypass, 0.0f); } },
+        { "dry mix", [] (Host& host) { Host::set (host.processor->mix, 0.0f); } }
+    };
+
+    for (const auto& newStart : newStarts)
+    {
+        for (const auto& dryPath : dryPaths)
+        {
+            SCOPED_TRACE (testing::Message() << newStart.name << ", " << dryPath.name);
+            Host host (2, 2, 48000.0, 256);
+            host.setNeutral();
+            host.setChoice (host.processor->oversampling, 4, 5);
+            dryPath.choose (host);
+            host.prepare();
+            ASSERT_GT (host.processor->getLatencySamples(), 0);
+
+            const auto noise = signals::noise (3, 9600, 0.5f);
+            host.process ({ noise, noise });
+            newStart.make (host);
+
+            const std::vector<float> silence (4800, 0.0f);
+            const auto after = host.process ({ silence, silence });
+            for (const auto& channel : after)
+                EXPECT_EQ (std::count (channel.begin(), channel.end(), 0.0f), (long) channel.size());
+        }
+    }
 }
 
 TEST (TarnwellHostBehaviour, WhileBypassedTheEngineRests)
