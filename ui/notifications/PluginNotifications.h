@@ -56,7 +56,8 @@ namespace korvo
             missing
         };
 
-        /** Read before the entries, a received answer is never older than them. */
+        /** Ask before reading the entries: an answer that arrives in between brings its entries
+            along, so what is shown never claims more than the entries hold. */
         Answer getAnswer() const;
 
         /** Whether this instance's request has been sent and has not ended yet. */
