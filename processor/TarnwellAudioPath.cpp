@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 void TarnwellAudioPath::prepareToPlay (double newSampleRate, int maximumBlockSize)
 {
@@ -24,6 +25,7 @@ void TarnwellAudioPath::prepareToPlay (double newSampleRate, int maximumBlockSiz
 
     preparePresetFade (sampleRate);
     prepareForOversampling();
+    forgetDryAudio();
 }
 
 void TarnwellAudioPath::prepareForOversampling()
@@ -62,7 +64,7 @@ void TarnwellAudioPath::prepareForOversampling()
     engine.prepare (sampleRate * factor, blockSize * factor);
 
     updateParameters();
-    reset();
+    resetProcessing();
 
     parametersChanged.exchange (false);
     rePrepare.exchange (false);
@@ -70,8 +72,23 @@ void TarnwellAudioPath::prepareForOversampling()
 
 void TarnwellAudioPath::reset()
 {
+    resetProcessing();
+    forgetDryAudio();
+}
+
+void TarnwellAudioPath::resetProcessing()
+{
     engine.reset();
     softClipper.current().reset();
+}
+
+void TarnwellAudioPath::forgetDryAudio() noexcept
+{
+    // A host's new start (activation, or its reset after a jump) plays nothing of the audio
+    // before it. An "Oversampling" change keeps the dry audio: its delay glides to the new
+    // latency without a gap.
+    dryDelay.clear();
+    clipperDelay.clear();
 }
 
 void TarnwellAudioPath::updateParameters() noexcept
@@ -79,8 +96,13 @@ void TarnwellAudioPath::updateParameters() noexcept
     readEngineSettings (engineSettings);
     engine.apply (engineSettings);
 
-    // "Bypass" is a power switch: off engages the internal bypass.
-    setBypassed (bypass->get() < 0.5f);
+    setBypassed (isBypassWanted());
+}
+
+bool TarnwellAudioPath::isBypassWanted() const noexcept
+{
+    // "Bypass" is a power switch: off engages the internal bypass, and so does the host's own.
+    return bypass->get() < 0.5f || hostBypassed;
 }
 
 void TarnwellAudioPath::followHostTimeline() noexcept
@@ -124,6 +146,16 @@ void TarnwellAudioPath::followHostTimeline() noexcept
 
 void TarnwellAudioPath::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
+    processWholeBlock (buffer, false);
+}
+
+void TarnwellAudioPath::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    processWholeBlock (buffer, true);
+}
+
+void TarnwellAudioPath::processWholeBlock (juce::AudioBuffer<float>& buffer, bool bypassedByHost)
+{
     juce::ScopedNoDenormals noDenormals;
 
     const auto numInputs = getTotalNumInputChannels();
@@ -135,6 +167,9 @@ void TarnwellAudioPath::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
 
     followHostTimeline();
 
+    // The host's bypass starts or ends with the block it comes with, as "Bypass" does.
+    const auto hostBypassChanged = std::exchange (hostBypassed, bypassedByHost) != bypassedByHost;
+
     if (parametersChanged.exchange (false))
     {
         for (auto* parameter : smoothedFloats)
@@ -144,6 +179,10 @@ void TarnwellAudioPath::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
             parameter->syncSmoother();
 
         updateParameters();
+    }
+    else if (hostBypassChanged)
+    {
+        setBypassed (isBypassWanted());
     }
 
     // Hosts prepare before they process; until then there are no working buffers to use.

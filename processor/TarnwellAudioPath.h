@@ -17,7 +17,13 @@ public:
     void prepareToPlay (double newSampleRate, int maximumBlockSize) override;
     void releaseResources() override {}
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
-    void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    /** A host's own bypass (a format's bypass switch, apart from "Bypass"): crossfades to the
+        input delayed by the reported latency and back, exactly as "Bypass" does, so that a
+        compensated track stays in time. The chain keeps taking parameter and "Oversampling"
+        changes (the new latency is reported at once) and keeps its delays filled with the
+        input, so that the block after the host's bypass ends crossfades back cleanly. */
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    /** The host's reset: the engine, the soft clipper and the dry delays start afresh. */
     void reset() override;
 
     /** The chain on two channels of at most the prepared block size: dry copy and delay, preset
@@ -51,6 +57,15 @@ private:
         prepareToPlay), reports their latency, prepares the engine for the new rate and resets.
         Allocates nothing; the preset-change fade runs on, so that a preset's dip is kept. */
     void prepareForOversampling();
+    /** Resets the engine and the soft clipper's oversampler in use. */
+    void resetProcessing();
+    /** Empties the dry delays (prepareToPlay and the host's reset, never an "Oversampling" change). */
+    void forgetDryAudio() noexcept;
+
+    /** The work of both of the host's calls; bypassedByHost tells which one it was. */
+    void processWholeBlock (juce::AudioBuffer<float>& buffer, bool bypassedByHost);
+    /** The internal bypass is engaged by "Bypass" off or by the host's own bypass. */
+    bool isBypassWanted() const noexcept;
 
     void followHostTimeline() noexcept;
     void route (juce::AudioBuffer<float>& buffer, int start, int numSamples) noexcept;
@@ -59,6 +74,9 @@ private:
     /** What the parameters last asked of the engine, with the LFO rate the host's tempo last gave
         a synced LFO. */
     EngineSettings engineSettings;
+
+    /** Whether the host's last block was a bypassed one. Audio thread. */
+    bool hostBypassed = false;
 
     JUCE_DECLARE_NON_COPYABLE (TarnwellAudioPath)
 };

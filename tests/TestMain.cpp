@@ -45,6 +45,9 @@ int main (int argc, char** argv)
 
         result = RUN_ALL_TESTS();
 
+        // Notification requests still on their way end before JUCE and the program's statics go.
+        korvo::NotificationRequests::waitUntilIdle (30000);
+
         korvo::AssertionHook::setHandler (nullptr);
     }
 

@@ -296,7 +296,10 @@ bool ClapPlugin::activate (double sampleRate, uint32_t maximumFrames)
 
     const auto latency = static_cast<juce::uint32> (juce::jmax (0, processor->getLatencySamples()));
     const auto latencyChanged = latency != reportedLatency.exchange (latency);
-    restartRequested = false;
+    processorLatency = latency;
+    restartWanted = false;
+    framesBeforeAskingAgain = 0;
+    activeSampleRate = sampleRate;
     active = true;
 
     if (latencyChanged && hostLatency != nullptr && hostLatency->changed != nullptr)
@@ -328,6 +331,11 @@ void ClapPlugin::onMainThread()
 
     if (stateChanged.exchange (false) && hostState != nullptr && hostState->mark_dirty != nullptr)
         hostState->mark_dirty (host);
+
+    // Asked from here rather than from the audio thread, where a host may drop it.
+    if (restartWanted.exchange (false) && active && host->request_restart != nullptr
+        && processorLatency.load() != reportedLatency.load())
+        host->request_restart (host);
 }
 
 //==============================================================================
@@ -341,35 +349,41 @@ clap_process_status ClapPlugin::process (const clap_process_t& data)
     const auto audio = connectChannels (data);
     playHead.setTransport (data.transport, 0);
 
-    // The block is rendered in pieces that end where the next event takes effect.
-    uint32_t position = 0;
-    const auto* in = data.in_events;
-    const auto numEvents = in != nullptr && in->size != nullptr && in->get != nullptr ? in->size (in) : 0u;
-
-    for (uint32_t i = 0; i < numEvents; ++i)
     {
-        const auto* event = in->get (in, i);
+        // Held around the block as JUCE's VST3 wrapper holds it: a load waits for the block,
+        // and the block for a load, so that no block hears half of one.
+        const juce::ScopedLock block (processor->getCallbackLock());
 
-        if (event == nullptr)
-            continue;
+        // The block is rendered in pieces that end where the next event takes effect.
+        uint32_t position = 0;
+        const auto* in = data.in_events;
+        const auto numEvents = in != nullptr && in->size != nullptr && in->get != nullptr ? in->size (in) : 0u;
 
-        // Out-of-order or late times take effect as soon as they can.
-        const auto sample = std::clamp (event->time, position, frames);
-
-        if (audio && sample > position)
+        for (uint32_t i = 0; i < numEvents; ++i)
         {
-            render (position, sample - position);
-            position = sample;
+            const auto* event = in->get (in, i);
+
+            if (event == nullptr)
+                continue;
+
+            // Out-of-order or late times take effect as soon as they can.
+            const auto sample = std::clamp (event->time, position, frames);
+
+            if (audio && sample > position)
+            {
+                render (position, sample - position);
+                position = sample;
+            }
+
+            apply (*event, sample);
         }
 
-        apply (*event, sample);
+        if (audio && position < frames)
+            render (position, frames - position);
     }
 
-    if (audio && position < frames)
-        render (position, frames - position);
-
     sendChanges (data.out_events);
-    checkLatency();
+    checkLatency (frames);
     return audio ? CLAP_PROCESS_CONTINUE : CLAP_PROCESS_ERROR;
 }
 
@@ -444,12 +458,27 @@ void ClapPlugin::apply (const clap_event_header_t& event, uint32_t sample)
             return;
 
         if (const auto* entry = parameters->find (change.param_id, change.cookie))
-            entry->parameter->setValue (ClapParameters::toNormalised (*entry, change.value));
+            setFromHost (*entry, ClapParameters::toNormalised (*entry, change.value));
     }
     else if (event.type == CLAP_EVENT_TRANSPORT && event.size >= sizeof (clap_event_transport_t))
     {
         playHead.setTransport (&reinterpret_cast<const clap_event_transport_t&> (event), sample);
     }
+}
+
+void ClapPlugin::setFromHost (const ClapParameters::Entry& entry, float normalised)
+{
+    // As JUCE's VST3 wrapper takes a host's value: only a change is set, and the parameter's
+    // listeners hear of it at once, on this thread; the adapter's own listener leaves it out of
+    // what goes back to the host.
+    auto& parameter = *entry.parameter;
+
+    if (parameter.getValue() == normalised)
+        return;
+
+    hostValueIndex = entry.index;
+    parameter.setValueNotifyingHost (normalised);
+    hostValueIndex = -1;
 }
 
 void ClapPlugin::sendChanges (const clap_output_events_t* out)
@@ -487,14 +516,30 @@ void ClapPlugin::sendChanges (const clap_output_events_t* out)
     });
 }
 
-void ClapPlugin::checkLatency()
+void ClapPlugin::checkLatency (uint32_t frames)
 {
-    // Asked once per change: the host restarts the plug-in when it can, and activate then
-    // reports the new latency.
+    // While active the host keeps the latency it read at activation: a new one waits for a
+    // restart, which the main thread asks for. The host is asked again while it has not
+    // restarted, every half second of audio; activate then reports the new latency.
     const auto latency = static_cast<juce::uint32> (juce::jmax (0, processor->getLatencySamples()));
+    processorLatency = latency;
 
-    if (latency != reportedLatency.load() && ! restartRequested.exchange (true) && host->request_restart != nullptr)
-        host->request_restart (host);
+    if (latency == reportedLatency.load())
+    {
+        framesBeforeAskingAgain = 0;
+        return;
+    }
+
+    framesBeforeAskingAgain -= static_cast<juce::int64> (frames);
+
+    if (framesBeforeAskingAgain > 0)
+        return;
+
+    framesBeforeAskingAgain = static_cast<juce::int64> (activeSampleRate / 2.0);
+    restartWanted = true;
+
+    if (host->request_callback != nullptr)
+        host->request_callback (host);
 }
 
 //==============================================================================
@@ -551,6 +596,10 @@ bool ClapPlugin::loadState (const clap_istream_t& stream)
 void ClapPlugin::queueChange (int index, ClapParameterQueue::Kind kind, float normalised)
 {
     if (restoringState)
+        return;
+
+    // The host's own value, which it needs not hear back.
+    if (index == hostValueIndex.load() && drainingThread.load() == std::this_thread::get_id())
         return;
 
     if (! outgoing.push ({ index, kind, normalised }))

@@ -22,15 +22,20 @@ class ClapMessageLoop;
     extensions, and the gui extension when the processor has an editor.
 
     Threads are CLAP's: process, reset, start and stop processing (and flush while active) come
-    on the audio thread, everything else on the main thread. Processing neither allocates nor
-    locks: host parameter values are set straight on the parameters at their sample offset (the
-    block is rendered in pieces between them), and the changes the plug-in makes itself reach
-    the host through a fixed queue. A state load that lands between two blocks is masked by
-    the processor's own preset-change fade, so process takes no lock to keep it out.
+    on the audio thread, everything else on the main thread. Processing allocates nothing, and
+    takes only the locks JUCE's VST3 wrapper takes too: the processor's callback lock around each
+    block, so that a state or preset load (which applies its values under that lock) is heard
+    whole or not at all, and a parameter's listener lock when the host's value changes it. Host
+    parameter values are set straight on the parameters at their sample offset (the block is
+    rendered in pieces between them), and their listeners are told on the thread the value came
+    on, as the VST3 wrapper tells them; the changes the plug-in makes itself reach the host
+    through a fixed queue.
 
-    A latency change while active (an "Oversampling" change re-prepares the processor at its
-    next block) asks the host for a restart; the new latency is reported once the host has
-    activated the plug-in again.
+    A latency change while active (an "Oversampling" change, from the host's automation or from a
+    state it loads, re-prepares the processor at its next block) is the host's to take by
+    restarting the plug-in: the audio thread asks for the host's main thread, which asks for the
+    restart, and asks again every half second of audio for as long as the host has not restarted;
+    activate then reports the new latency.
 
     A change of the processor's state that is no parameter (it says so through
     updateHostDisplay) tells the host that its session has changed, on the main thread. */
@@ -70,8 +75,10 @@ private:
     bool connectChannels (const clap_process_t& data);
     void render (uint32_t start, uint32_t length);
     void apply (const clap_event_header_t& event, uint32_t sample);
+    /** A host's value, and its listeners told when it changes the parameter. */
+    void setFromHost (const ClapParameters::Entry& entry, float normalised);
     void sendChanges (const clap_output_events_t* out);
-    void checkLatency();
+    void checkLatency (uint32_t frames);
 
     void queueChange (int index, ClapParameterQueue::Kind kind, float normalised);
     void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float newValue) override;
@@ -114,10 +121,21 @@ private:
         ClapPlugin& plugin;
     };
 
+    /** The parameter whose host value the thread inside process or flush is telling the
+        listeners of, or -1: the host knows that value already. */
+    std::atomic<int> hostValueIndex { -1 };
+
     bool active = false;
     bool restoringState = false;
     std::atomic<juce::uint32> reportedLatency { 0 };
-    std::atomic<bool> restartRequested { false };
+    /** The processor's latency as the audio thread last saw it after a block. */
+    std::atomic<juce::uint32> processorLatency { 0 };
+    /** Raised by the audio thread when the host should restart the plug-in for a new latency;
+        the main thread asks it to. */
+    std::atomic<bool> restartWanted { false };
+    /** Audio thread: frames to go before the host is asked again; the rate while active. */
+    juce::int64 framesBeforeAskingAgain = 0;
+    double activeSampleRate = 44100.0;
     std::atomic<bool> stateChanged { false };
 
     JUCE_DECLARE_NON_COPYABLE (ClapPlugin)

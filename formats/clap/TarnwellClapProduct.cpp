@@ -9,7 +9,10 @@ juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
 
 namespace
 {
-    const char* features[] = { CLAP_PLUGIN_FEATURE_AUDIO_EFFECT, nullptr };
+    // A filter effect, as the VST3 module's "Fx|Filter" says; stereo is what it is made for, its
+    // mono layouts are there besides.
+    const char* features[] = { CLAP_PLUGIN_FEATURE_AUDIO_EFFECT, CLAP_PLUGIN_FEATURE_FILTER,
+                               CLAP_PLUGIN_FEATURE_STEREO, nullptr };
 
     // Hosts store the id in their sessions: it never changes. Name, maker and version come from
     // the one place the build states them for every format.

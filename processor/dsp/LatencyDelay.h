@@ -18,6 +18,8 @@ public:
 
     void setTargetDelay (int samples) noexcept { delay.setTarget ((float) juce::jlimit (0, getMaximumDelay(), samples)); }
     void process (float* left, float* right, int numSamples) noexcept;
+    /** Forgets the audio it holds; the delay and its glide go on as they were. */
+    void clear() noexcept { buffer.clear(); }
 
     juce::AudioBuffer<float> buffer;
     int mask = bufferLength - 1;

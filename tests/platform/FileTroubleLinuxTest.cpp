@@ -136,7 +136,7 @@ TEST (FileTrouble, ANoticeThatCannotBeWrittenLeavesTheOldCacheWhole)
     {
         ScopedFullDisk fullDisk;
         service.checkForNotifications();
-        ASSERT_TRUE (service.waitForThreadToExit (30000));
+        ASSERT_TRUE (service.waitForRequestToEnd (30000));
     }
 
     EXPECT_EQ (server.getRequestCount(), 1);
@@ -156,6 +156,6 @@ TEST (FileTrouble, APipeInPlaceOfTheNoticeCacheNeverBlocks)
     korvo::PluginNotifications service ("tarnwell1");
     service.checkForNotifications();
     service.parseNotificationFile();
-    ASSERT_TRUE (service.waitForThreadToExit (30000));
+    ASSERT_TRUE (service.waitForRequestToEnd (30000));
     EXPECT_EQ (service.getNumEntries(), 0);
 }

@@ -66,7 +66,7 @@ TEST (AudioThreadDiscipline, ProcessingNeitherAllocatesNorLocksWhileParametersMo
         const int allocationsBefore = AudioThreadWatch::allocations(), locksBefore = AudioThreadWatch::locks();
 
         // Another thread moves every parameter while the audio thread runs; "Oversampling" makes
-        // the audio thread prepare again for the new choice.
+        // the audio thread prepare again for the new choice, bypassed by the host or not.
         std::thread automation ([&]
         {
             juce::Random random (5);
@@ -102,7 +102,12 @@ TEST (AudioThreadDiscipline, ProcessingNeitherAllocatesNorLocksWhileParametersMo
                     processor.oversampling->setValue (random.nextFloat());
 
                 juce::AudioBuffer<float> piece (buffer.getArrayOfWritePointers(), 2, 0, n);
-                processor.processBlock (piece, midi);
+
+                // Now and then the host bypasses the plug-in for a stretch of blocks.
+                if ((block / 40) % 3 == 1)
+                    processor.processBlockBypassed (piece, midi);
+                else
+                    processor.processBlock (piece, midi);
             }
         });
 

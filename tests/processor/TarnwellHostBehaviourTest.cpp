@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <tuple>
+
 using harness::Channels;
 using harness::Host;
 
@@ -252,91 +255,258 @@ TEST (TarnwellHostBehaviour, RecoversFromNaNAndInfiniteInput)
     }
 }
 
-TEST (TarnwellHostBehaviour, BypassCrossfadesLinearlyOver25msBothWays)
-{
-    // At 4X, where the dry path has a delay of its own. A steady input makes the two paths easy
-    // to tell apart: the processed one comes out at a quarter of the level, the dry one whole.
-    Host host (2, 2, 48000.0, 240);
-    host.setNeutral();
-    host.setChoice (host.processor->oversampling, 2, 5);
-    Host::set (host.processor->output, 0.25f); // gain 0.25
-    host.prepare();
-    auto& processor = *host.processor;
-    ASSERT_EQ (processor.output->get(), 0.25f);
-
-    const std::vector<float> steady (4800, 1.0f);
-    host.process ({ steady, steady });
-
-    // The dry share of the output at each sample: y = 0.25 (1 - share) + share.
-    auto dryShare = [] (float y) { return (y - 0.25f) / 0.75f; };
-
-    // Off: the dry share rises by 1/1200 per sample, a quarter at 6 ms, a half at 12 ms and
-    // three quarters at 19 ms, then the dry input alone.
-    Host::set (processor.bypass, 0.0f);
-    const auto fading = host.process ({ steady, steady })[0];
-    EXPECT_TRUE (processor.fullyBypassed);
-
-    for (int ms : { 6, 12, 19 })
-        EXPECT_NEAR (dryShare (fading[(size_t) ms * 48]), (float) ms * 48 / 1200.0f, 2.0e-4f) << ms << " ms";
-
-    EXPECT_NEAR (dryShare (fading[0]), 0.0f, 2.0e-4f) << "the fade starts at the block that sees the switch";
-
-    for (size_t i = 1200; i < fading.size(); ++i)
-        ASSERT_NEAR (fading[i], 1.0f, 1.0e-5f) << i;
-
-    // On again: the same shape the other way.
-    Host::set (processor.bypass, 1.0f);
-    const auto back = host.process ({ steady, steady })[0];
-    EXPECT_FALSE (processor.bypassEngaged);
-
-    for (int ms : { 6, 12, 19 })
-        EXPECT_NEAR (dryShare (back[(size_t) ms * 48]), 1.0f - (float) ms * 48 / 1200.0f, 2.0e-4f) << ms << " ms";
-
-    EXPECT_EQ (back[0], 1.0f) << "the first faded sample is the dry one alone";
-
-    for (size_t i = 1300; i < back.size(); ++i)
-        ASSERT_NEAR (back[i], 0.25f, 1.0e-4f) << i;
-}
-
 namespace
 {
+/** The two switches that engage the internal bypass: the product's own "Bypass" (a power
+    switch, off bypasses) and the host's bypass, whose blocks come through processBlockBypassed. */
+struct BypassSwitch
+{
+    const char* name;
+    void (*engage) (Host& host, bool bypassed);
+};
+
+const BypassSwitch bypassSwitches[] = {
+    { "\"Bypass\"", [] (Host& host, bool bypassed) { Host::set (host.processor->bypass, bypassed ? 0.0f : 1.0f); } },
+    { "the host's bypass", [] (Host& host, bool bypassed) { host.bypassedByHost = bypassed; } }
+};
+
 int loudestAt (const std::vector<float>& y)
 {
     return (int) std::distance (y.begin(), std::max_element (y.begin(), y.end(), [] (float a, float b) { return std::abs (a) < std::abs (b); }));
 }
 } // namespace
 
+TEST (TarnwellHostBehaviour, BypassCrossfadesLinearlyOver25msBothWays)
+{
+    for (const auto& bypassSwitch : bypassSwitches)
+    {
+        SCOPED_TRACE (bypassSwitch.name);
+
+        // At 4X, where the dry path has a delay of its own. A steady input makes the two paths
+        // easy to tell apart: the processed one comes out at a quarter of the level, the dry one
+        // whole.
+        Host host (2, 2, 48000.0, 240);
+        host.setNeutral();
+        host.setChoice (host.processor->oversampling, 2, 5);
+        Host::set (host.processor->output, 0.25f); // gain 0.25
+        host.prepare();
+        auto& processor = *host.processor;
+        ASSERT_EQ (processor.output->get(), 0.25f);
+
+        const std::vector<float> steady (4800, 1.0f);
+        host.process ({ steady, steady });
+
+        // The dry share of the output at each sample: y = 0.25 (1 - share) + share.
+        auto dryShare = [] (float y) { return (y - 0.25f) / 0.75f; };
+
+        // Bypassed: the dry share rises by 1/1200 per sample, a quarter at 6 ms, a half at 12 ms
+        // and three quarters at 19 ms, then the dry input alone.
+        bypassSwitch.engage (host, true);
+        const auto fading = host.process ({ steady, steady })[0];
+        EXPECT_TRUE (processor.fullyBypassed);
+
+        for (int ms : { 6, 12, 19 })
+            EXPECT_NEAR (dryShare (fading[(size_t) ms * 48]), (float) ms * 48 / 1200.0f, 2.0e-4f) << ms << " ms";
+
+        EXPECT_NEAR (dryShare (fading[0]), 0.0f, 2.0e-4f) << "the fade starts at the block that sees the switch";
+
+        for (size_t i = 1200; i < fading.size(); ++i)
+            ASSERT_NEAR (fading[i], 1.0f, 1.0e-5f) << i;
+
+        // Running again: the same shape the other way.
+        bypassSwitch.engage (host, false);
+        const auto back = host.process ({ steady, steady })[0];
+        EXPECT_FALSE (processor.bypassEngaged);
+
+        for (int ms : { 6, 12, 19 })
+            EXPECT_NEAR (dryShare (back[(size_t) ms * 48]), 1.0f - (float) ms * 48 / 1200.0f, 2.0e-4f) << ms << " ms";
+
+        EXPECT_EQ (back[0], 1.0f) << "the first faded sample is the dry one alone";
+
+        for (size_t i = 1300; i < back.size(); ++i)
+            ASSERT_NEAR (back[i], 0.25f, 1.0e-4f) << i;
+    }
+}
+
 TEST (TarnwellHostBehaviour, BypassedAndCrossfadingOutputKeepsTheReportedLatency)
 {
     // A host that compensates the reported latency hears a bypassed track where it heard it
     // running, and the crossfade sums two signals that line up.
-    for (int choice = 0; choice < 5; ++choice)
+    for (const auto& bypassSwitch : bypassSwitches)
+    {
+        for (int choice = 0; choice < 5; ++choice)
+        {
+            SCOPED_TRACE (testing::Message() << bypassSwitch.name << ", oversampling choice " << choice);
+            Host host (2, 2, 48000.0, 256);
+            host.setNeutral();
+            host.setChoice (host.processor->oversampling, choice, 5);
+            host.prepare();
+            auto& processor = *host.processor;
+            const int latency = processor.getLatencySamples();
+            const std::vector<float> silence (4800);
+            host.process ({ silence, silence });
+
+            // Halfway through the crossfade, half of the impulse comes dry and half processed.
+            std::vector<float> x (2400, 0.0f);
+            x[576] = 1.0f;
+            bypassSwitch.engage (host, true);
+            const auto fading = host.process ({ x, x })[0];
+            EXPECT_EQ (loudestAt (fading), 576 + latency);
+            EXPECT_GT (fading[(size_t) (576 + latency)], (float) (576 + latency) / 1200.0f) << "the dry half and the processed half add up";
+
+            // Bypassed: the input alone, delayed by exactly the latency.
+            ASSERT_TRUE (processor.fullyBypassed);
+            std::fill (x.begin(), x.end(), 0.0f);
+            x[10] = 1.0f;
+            const auto bypassed = host.process ({ x, x })[0];
+            EXPECT_EQ (bypassed[(size_t) (10 + latency)], 1.0f);
+            EXPECT_EQ (std::count (bypassed.begin(), bypassed.end(), 0.0f), (long) x.size() - 1);
+            EXPECT_EQ (processor.getLatencySamples(), latency);
+        }
+    }
+}
+
+TEST (TarnwellHostBehaviour, TheHostsBypassSoundsExactlyAsBypassDoes)
+{
+    // Noise through a moving filter, bypassed for a while in the middle, once by each switch:
+    // the same samples, in the crossfades as well, which meet the input that went through the
+    // bypass, not what the delays held before it.
+    for (int choice : { 0, 1, 4 })
     {
         SCOPED_TRACE (testing::Message() << "oversampling choice " << choice);
+        std::vector<Channels> outputs;
+
+        for (const auto& bypassSwitch : bypassSwitches)
+        {
+            Host host (2, 2, 48000.0, 256);
+            setModulated (host);
+            // Without the switching sounds, whose choice is random.
+            Host::set (host.processor->filterArtefacts, 0.0f);
+            host.setChoice (host.processor->oversampling, choice, 5);
+            host.prepare();
+
+            Channels y (2);
+            const auto play = [&] (juce::int64 seed)
+            {
+                const auto x = signals::noise (seed, 4800, 0.5f);
+                const auto part = host.process ({ x, x }, 0, seed);
+
+                for (size_t ch = 0; ch < 2; ++ch)
+                    y[ch].insert (y[ch].end(), part[ch].begin(), part[ch].end());
+            };
+
+            play (1);
+            bypassSwitch.engage (host, true);
+            play (2);
+            play (3);
+            bypassSwitch.engage (host, false);
+            play (4);
+            outputs.push_back (y);
+        }
+
+        EXPECT_EQ (outputs[1], outputs[0]);
+    }
+}
+
+TEST (TarnwellHostBehaviour, AnOversamplingChangeWhileTheHostBypassesIsReportedAtOnce)
+{
+    const auto latencyAt = [] (int choice)
+    {
         Host host (2, 2, 48000.0, 256);
-        host.setNeutral();
         host.setChoice (host.processor->oversampling, choice, 5);
         host.prepare();
-        auto& processor = *host.processor;
-        const int latency = processor.getLatencySamples();
-        const std::vector<float> silence (4800);
-        host.process ({ silence, silence });
+        return host.processor->getLatencySamples();
+    };
 
-        // Halfway through the crossfade, half of the impulse comes dry and half processed.
-        std::vector<float> x (2400, 0.0f);
-        x[576] = 1.0f;
-        Host::set (processor.bypass, 0.0f);
-        const auto fading = host.process ({ x, x })[0];
-        EXPECT_EQ (loudestAt (fading), 576 + latency);
-        EXPECT_GT (fading[(size_t) (576 + latency)], (float) (576 + latency) / 1200.0f) << "the dry half and the processed half add up";
+    Host host (2, 2, 48000.0, 256);
+    host.setNeutral();
+    host.setChoice (host.processor->oversampling, 4, 5);
+    host.prepare();
+    auto& processor = *host.processor;
+    ASSERT_GT (processor.getLatencySamples(), latencyAt (1));
 
-        // Bypassed: the input alone, delayed by exactly the latency.
-        ASSERT_TRUE (processor.fullyBypassed);
-        std::fill (x.begin(), x.end(), 0.0f);
-        x[10] = 1.0f;
-        const auto bypassed = host.process ({ x, x })[0];
-        EXPECT_EQ (bypassed[(size_t) (10 + latency)], 1.0f);
-        EXPECT_EQ (std::count (bypassed.begin(), bypassed.end(), 0.0f), (long) x.size() - 1);
+    host.bypassedByHost = true;
+    const auto noise = signals::noise (9, 4800, 0.5f);
+    host.process ({ noise, noise });
+    ASSERT_TRUE (processor.fullyBypassed);
+
+    // The host's automation, between two of its bypassed blocks: the next block reports the new
+    // latency, and once the delay has glided there the output is the input that much later.
+    processor.oversampling->setValue (0.25f);
+    const auto x = signals::noise (10, 4800, 0.5f);
+    const auto y = host.process ({ x, x }, 256);
+    const auto latency = latencyAt (1);
+    EXPECT_EQ (processor.getLatencySamples(), latency);
+
+    for (size_t i = 1024; i < x.size(); ++i)
+        ASSERT_EQ (y[0][i], x[i - (size_t) latency]) << i;
+
+    // Running again, the processed signal comes in at that latency too: a smooth pulse matches
+    // the output best that much later.
+    host.bypassedByHost = false;
+    const auto silence = std::vector<float> (4800, 0.0f);
+    host.process ({ silence, silence });
+    EXPECT_FALSE (processor.bypassEngaged);
+
+    std::vector<float> pulse (2400, 0.0f);
+
+    for (int i = 0; i < 64; ++i)
+        pulse[(size_t) (100 + i)] = 0.25f * (1.0f - std::cos (juce::MathConstants<float>::twoPi * (float) i / 64.0f));
+
+    const auto running = host.process ({ pulse, pulse })[0];
+    int best = 0;
+    double bestMatch = 0.0;
+
+    for (int lag = 0; lag < 100; ++lag)
+    {
+        double match = 0.0;
+
+        for (size_t i = 0; i + (size_t) lag < pulse.size(); ++i)
+            match += (double) pulse[i] * running[i + (size_t) lag];
+
+        if (match > bestMatch)
+            std::tie (bestMatch, best) = std::make_pair (match, lag);
+    }
+
+    EXPECT_EQ (best, latency);
+}
+
+TEST (TarnwellHostBehaviour, ANewStartPlaysNothingOfTheAudioBeforeIt)
+{
+    // A host that activates the plug-in again, or resets it after a jump, hears only what comes
+    // after: the dry paths, bypassed or mixed in, hold none of the earlier audio.
+    struct NewStart { const char* name; std::function<void (Host&)> make; };
+    const NewStart newStarts[] = {
+        { "activated again", [] (Host& host) { host.processor->releaseResources(); host.prepare(); } },
+        { "reset", [] (Host& host) { host.processor->reset(); } }
+    };
+    struct DryPath { const char* name; std::function<void (Host&)> choose; };
+    const DryPath dryPaths[] = {
+        { "\"Bypass\" off", [] (Host& host) { Host::set (host.processor->bypass, 0.0f); } },
+        { "dry mix", [] (Host& host) { Host::set (host.processor->mix, 0.0f); } }
+    };
+
+    for (const auto& newStart : newStarts)
+    {
+        for (const auto& dryPath : dryPaths)
+        {
+            SCOPED_TRACE (testing::Message() << newStart.name << ", " << dryPath.name);
+            Host host (2, 2, 48000.0, 256);
+            host.setNeutral();
+            host.setChoice (host.processor->oversampling, 4, 5);
+            dryPath.choose (host);
+            host.prepare();
+            ASSERT_GT (host.processor->getLatencySamples(), 0);
+
+            const auto noise = signals::noise (3, 9600, 0.5f);
+            host.process ({ noise, noise });
+            newStart.make (host);
+
+            const std::vector<float> silence (4800, 0.0f);
+            const auto after = host.process ({ silence, silence });
+            for (const auto& channel : after)
+                EXPECT_EQ (std::count (channel.begin(), channel.end(), 0.0f), (long) channel.size());
+        }
     }
 }
 

@@ -11,7 +11,7 @@ namespace tarnwell::test
 
 struct LocalHttpServer::Impl
 {
-    enum class Behaviour { answer, stall, breakOff };
+    enum class Behaviour { answer, stall, breakOff, trickle };
 
     Impl() : listener (LoopbackSocket::listenOnFreePort())
     {
@@ -33,9 +33,35 @@ struct LocalHttpServer::Impl
     void serve()
     {
         while (! stopping)
+        {
             if (listener.waitUntilReadable (20))
                 if (auto connection = listener.accept(); connection.isValid())
                     handle (std::move (connection));
+
+            trickle();
+        }
+    }
+
+    // One more chunk on every never-ending reply whose client is still there.
+    void trickle()
+    {
+        for (auto& connection : trickling)
+        {
+            if (! connection.isValid())
+                continue;
+
+            // Readable now means the client has closed: its end of the stream has come.
+            char ignored[256];
+
+            if (connection.waitUntilReadable (0) && connection.receive (ignored, sizeof (ignored)) <= 0)
+            {
+                connection = {};
+                continue;
+            }
+
+            connection.sendAll ("10\r\n<!-- ticking -->\r\n");
+            trickled += 16;
+        }
     }
 
     // Reads the head up to the blank line, then as many body bytes as it announces.
@@ -95,6 +121,13 @@ struct LocalHttpServer::Impl
             return;
         }
 
+        if (how == Behaviour::trickle)
+        {
+            connection.sendAll ("HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nTransfer-Encoding: chunked\r\n\r\n");
+            trickling.push_back (std::move (connection));
+            return;
+        }
+
         const auto head = "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: " + std::to_string (body.size())
                         + "\r\nConnection: close\r\n\r\n";
         connection.sendAll (head + (how == Behaviour::breakOff ? body.substr (0, body.size() / 2) : body));
@@ -107,6 +140,8 @@ struct LocalHttpServer::Impl
     std::atomic<int> requests { 0 };
     std::thread serving;
     std::vector<LoopbackSocket> stalled;
+    std::vector<LoopbackSocket> trickling;
+    std::atomic<int> trickled { 0 };
 
     std::mutex lock;
     Behaviour behaviour = Behaviour::answer;
@@ -119,7 +154,12 @@ LocalHttpServer::~LocalHttpServer() = default;
 
 juce::String LocalHttpServer::getAddress() const
 {
-    return "http://127.0.0.1:" + juce::String (impl->port) + "/";
+    return getAddressOnHost ("127.0.0.1");
+}
+
+juce::String LocalHttpServer::getAddressOnHost (const juce::String& host) const
+{
+    return "http://" + host + ":" + juce::String (impl->port) + "/";
 }
 
 void LocalHttpServer::answerWith (const std::string& body)
@@ -142,6 +182,12 @@ void LocalHttpServer::breakOffWith (const std::string& body)
     impl->replyBody = body;
 }
 
+void LocalHttpServer::trickleForever()
+{
+    const std::lock_guard<std::mutex> scoped (impl->lock);
+    impl->behaviour = Impl::Behaviour::trickle;
+}
+
 int LocalHttpServer::getRequestCount() const noexcept
 {
     return impl->requests.load();
@@ -153,19 +199,32 @@ juce::String LocalHttpServer::getLastRequestLine() const
     return juce::String (impl->lastRequestLine);
 }
 
+namespace
+{
+    bool waitUntilAtLeast (const std::atomic<int>& value, int count, int timeoutMs)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
+
+        while (value.load() < count)
+        {
+            if (juce::Time::getMillisecondCounter() > end)
+                return false;
+
+            juce::Thread::sleep (5);
+        }
+
+        return true;
+    }
+}
+
 bool LocalHttpServer::waitForRequests (int count, int timeoutMs) const
 {
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
+    return waitUntilAtLeast (impl->requests, count, timeoutMs);
+}
 
-    while (impl->requests.load() < count)
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-
-        juce::Thread::sleep (5);
-    }
-
-    return true;
+bool LocalHttpServer::waitForTrickledBytes (int count, int timeoutMs) const
+{
+    return waitUntilAtLeast (impl->trickled, count, timeoutMs);
 }
 
 } // namespace tarnwell::test

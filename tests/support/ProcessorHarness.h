@@ -132,7 +132,11 @@ public:
                 }
 
                 juce::AudioBuffer<float> part (buffer.getArrayOfWritePointers(), bufferChannels, piece, end - piece);
-                processor->processBlock (part, midi);
+
+                if (bypassedByHost)
+                    processor->processBlockBypassed (part, midi);
+                else
+                    processor->processBlock (part, midi);
                 piece = end;
             }
 
@@ -158,6 +162,8 @@ public:
 
     std::unique_ptr<Tarnwell> processor = std::make_unique<Tarnwell>();
     TestPlayHead playHead;
+    /** Whether the host bypasses the plug-in itself (its blocks then go to processBlockBypassed). */
+    bool bypassedByHost = false;
     int inputs, outputs;
     double sampleRate;
     int blockSize;

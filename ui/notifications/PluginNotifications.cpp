@@ -90,30 +90,29 @@ namespace korvo
     }
 
     PluginNotifications::PluginNotifications (juce::String nameToUse)
-        : juce::Thread ("VelmoraPN"), name (std::move (nameToUse))
+        : name (std::move (nameToUse))
     {
     }
 
     PluginNotifications::~PluginNotifications()
     {
-        // A host deleting the processor must not wait for a slow server: the open request is
-        // cancelled, which ends a transfer within about a second and a connection still being
-        // made within its time-out, and the wait is bounded.
-        signalThreadShouldExit();
+        // A host deleting the processor must not wait for the network: the request thread keeps
+        // the request, which ends by itself and hands nothing over once it is let go of.
+        std::shared_ptr<NotificationRequests::Request> sent;
 
         {
-            const juce::ScopedLock scoped (requestLock);
-
-            if (request != nullptr)
-                request->cancel();
+            const juce::ScopedLock scoped (entriesLock);
+            sent = request;
         }
 
-        stopThread (stopTimeoutMs);
+        // Outside the entries' lock: a reply being handed over takes it.
+        if (sent != nullptr)
+            sent->letGo();
     }
 
     void PluginNotifications::checkForNotifications()
     {
-        setEntries ({});
+        setEntries ({}, false);
 
         settings.loadGlobalSettings();
         settings.loadProductSettings();
@@ -136,16 +135,22 @@ namespace korvo
                 parseNotificationFile();
         }
 
-        startThread();
+        // The work reaches this service only through handOver, which does nothing once the
+        // service has let go of the request: the service may be gone by the time it runs.
+        auto sent = NotificationRequests::send ([this, address = getRequestAddress()] (NotificationRequests::Request& r)
+        {
+            juce::MemoryBlock bytes;
+
+            if (fetchReply (address, r, bytes))
+                r.handOver ([this, &bytes] { takeReply (bytes); });
+        });
+
+        const juce::ScopedLock scoped (entriesLock);
+        request = std::move (sent);
     }
 
-    void PluginNotifications::run()
+    void PluginNotifications::takeReply (const juce::MemoryBlock& bytes)
     {
-        juce::MemoryBlock bytes;
-
-        if (! fetchReply (bytes) || threadShouldExit())
-            return;
-
         // Any bytes make some text: UTF-8 when they are, else read as Windows-1252.
         const auto reply = XmlStore::textFromBytes (bytes.getData(), bytes.getSize());
 
@@ -153,62 +158,46 @@ namespace korvo
         if (reply.contains ("error"))
             return;
 
-        if (writeCache (reply) && ! threadShouldExit())
+        if (writeCache (reply))
             parseNotificationFile();
     }
 
-    bool PluginNotifications::fetchReply (juce::MemoryBlock& reply)
+    bool PluginNotifications::fetchReply (const juce::String& address, const NotificationRequests::Request& request,
+                                          juce::MemoryBlock& reply)
     {
-        // A POST with no parameters and no extra headers.
-        juce::WebInputStream stream (juce::URL (getRequestAddress()), true);
+        // A POST with no parameters and no extra headers. Only this thread ever touches the
+        // stream: nothing cancels it from elsewhere, each of its steps ends by its own time-out.
+        juce::WebInputStream stream (juce::URL (address), true);
         stream.withConnectionTimeout (requestTimeoutMs);
         stream.withNumRedirectsToFollow (maximumRedirects);
 
-        {
-            const juce::ScopedLock scoped (requestLock);
+        if (request.isLetGo() || ! stream.connect (nullptr) || stream.isError())
+            return false;
 
-            if (threadShouldExit())
+        const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (replyDeadlineMs);
+        char buffer[1024];
+
+        // Small reads, so that a let-go request and the deadline are noticed soon.
+        while (! stream.isExhausted())
+        {
+            if (request.isLetGo() || juce::Time::getMillisecondCounter() > deadline)
                 return false;
 
-            request = &stream;
-        }
+            const auto count = stream.read (buffer, static_cast<int> (sizeof (buffer)));
 
-        const auto received = [&]
-        {
-            if (! stream.connect (nullptr) || stream.isError())
+            if (count < 0)
                 return false;
 
-            const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (replyDeadlineMs);
-            char buffer[1024];
+            reply.append (buffer, static_cast<size_t> (count));
 
-            // Small reads, so that the stop flag and the deadline are looked at often.
-            while (! stream.isExhausted())
-            {
-                if (threadShouldExit() || juce::Time::getMillisecondCounter() > deadline)
-                    return false;
-
-                const auto count = stream.read (buffer, static_cast<int> (sizeof (buffer)));
-
-                if (count < 0)
-                    return false;
-
-                reply.append (buffer, static_cast<size_t> (count));
-
-                if (reply.getSize() > static_cast<size_t> (maximumReplyBytes))
-                    return false;
-            }
-
-            // A connection that broke off, or a reply shorter than it announced, is no reply.
-            const auto announced = stream.getTotalLength();
-            return ! stream.isError() && (announced < 0 || announced == static_cast<juce::int64> (reply.getSize()));
-        }();
-
-        {
-            const juce::ScopedLock scoped (requestLock);
-            request = nullptr;
+            if (reply.getSize() > static_cast<size_t> (maximumReplyBytes))
+                return false;
         }
 
-        return received;
+        // A connection that broke off, or a reply shorter than it announced, is no reply.
+        const auto announced = stream.getTotalLength();
+        return ! request.isLetGo() && ! stream.isError()
+            && (announced < 0 || announced == static_cast<juce::int64> (reply.getSize()));
     }
 
     bool PluginNotifications::writeCache (const juce::String& reply)
@@ -225,8 +214,9 @@ namespace korvo
 
         // The safe reader: no size, nesting or encoding of the file can do harm.
         const auto document = XmlStore::parseFile (settings.getNotificationFile());
+        const auto isNotice = document != nullptr && document->getTagName() == documentTag;
 
-        if (document != nullptr && document->getTagName() == documentTag)
+        if (isNotice)
         {
             const auto version = document->getStringAttribute (versionAttribute);
             const auto kind = document->getStringAttribute (kindAttribute);
@@ -242,16 +232,48 @@ namespace korvo
             }
         }
 
-        setEntries (std::move (found));
+        // A notice of this version or an older one is an answer too: there is nothing newer.
+        setEntries (std::move (found), isNotice);
 
         if (raiseUnread)
             unread.store (1);
     }
 
-    void PluginNotifications::setEntries (juce::Array<NotificationRecord> newEntries)
+    void PluginNotifications::setEntries (juce::Array<NotificationRecord> newEntries, bool documentRead)
     {
         const juce::ScopedLock scoped (entriesLock);
         entries.swapWith (newEntries);
+        answerRead = documentRead;
+    }
+
+    PluginNotifications::Answer PluginNotifications::getAnswer() const
+    {
+        // Under the lock a reply cannot be handed over, and a request that has ended handed its
+        // reply over before it ended: what is read here belongs together.
+        const juce::ScopedLock scoped (entriesLock);
+
+        if (answerRead)
+            return Answer::received;
+
+        return request != nullptr && ! request->hasEnded() ? Answer::awaited : Answer::missing;
+    }
+
+    bool PluginNotifications::isAsking() const
+    {
+        const juce::ScopedLock scoped (entriesLock);
+        return request != nullptr && ! request->hasEnded();
+    }
+
+    bool PluginNotifications::waitForRequestToEnd (int timeoutMs) const
+    {
+        std::shared_ptr<NotificationRequests::Request> sent;
+
+        {
+            const juce::ScopedLock scoped (entriesLock);
+            sent = request;
+        }
+
+        return sent == nullptr || sent->waitToEnd (timeoutMs);
     }
 
     juce::Array<NotificationRecord> PluginNotifications::getEntries() const

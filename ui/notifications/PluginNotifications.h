@@ -2,31 +2,38 @@
 
 #include "processor/state/PluginSettings.h"
 #include "ui/notifications/NotificationRecord.h"
+#include "ui/notifications/NotificationRequests.h"
 
 #include <juce_core/juce_core.h>
 
 #include <atomic>
+#include <memory>
 
 namespace korvo
 {
     /** Tells the user that a newer version of the product exists. Each processor owns one. At
-        start-up it shows a recent cached answer at once and starts its thread, which asks the
-        maker's notification service once, keeps the answer as the cache and reads it.
+        start-up it shows a recent cached answer at once and sends one request to the maker's
+        notification service, which the process-wide request thread carries out
+        (NotificationRequests); the reply is kept as the cache and read.
 
-        The entries and the unread flag are written by the thread and read by the message thread:
-        every access goes through the functions below, which hold a lock, and a reading rebuilds
-        the list aside and swaps it in whole, so the window never sees it half built. */
-    class PluginNotifications : public juce::Thread
+        The request is the request thread's, not this object's: deleting the service lets go of
+        it and never waits for the network. A request let go of writes nothing: no cache, no entry.
+
+        The entries and the unread flag are written on the request thread and read by the message
+        thread: every access goes through the functions below, which hold a lock, and a reading
+        rebuilds the list aside and swaps it in whole, so the window never sees it half built. */
+    class PluginNotifications
     {
     public:
         /** name: the fixed text the request address ends in, before the extension. */
         explicit PluginNotifications (juce::String name);
 
-        /** Stops the thread: an open request is cancelled, and the wait is bounded (see stopTimeoutMs). */
-        ~PluginNotifications() override;
+        /** Lets go of the request at once: it waits only while a reply that has just arrived is
+            being written and read, never for the network. */
+        ~PluginNotifications();
 
         /** The start-up check, once, last in the processor's constructor: when "VL-pn1" is on, a
-            cache younger than 36 hours is read at once and the thread is started. */
+            cache younger than 36 hours is read at once and the request is sent. */
         void checkForNotifications();
 
         /** Rebuilds the entries (and may raise the unread flag) from the cache file. */
@@ -36,12 +43,35 @@ namespace korvo
         juce::Array<NotificationRecord> getEntries() const;
         int getNumEntries() const;
 
+        /** What is known of the service's answer, beyond the entries. */
+        enum class Answer
+        {
+            /** Its notification document was read: from this instance's request, or from a cache
+                recent enough to be shown. */
+            received,
+            /** Nothing read yet, and the request is still on its way. */
+            awaited,
+            /** Nothing read, and the request ended without a document (no network, no server, a
+                broken or unusable reply), or none was sent. */
+            missing
+        };
+
+        /** Ask before reading the entries: an answer that arrives in between brings its entries
+            along, so what is shown never claims more than the entries hold. */
+        Answer getAnswer() const;
+
+        /** Whether this instance's request has been sent and has not ended yet. */
+        bool isAsking() const;
+        /** Waits until this instance's request has ended (at once when none was sent); false
+            when the time ran out first. */
+        bool waitForRequestToEnd (int timeoutMs) const;
+
         /** 1 while a notice that the user has not looked at is waiting, else 0. */
         int getUnreadFlag() const noexcept { return unread.load(); }
         /** The bell clears it when it shows the list. */
         void clearUnreadFlag() noexcept { unread.store (0); }
 
-        /** The address the thread asks: the maker's service, or the test address when one is set. */
+        /** The address the request asks: the maker's service, or the test address when one is set. */
         juce::String getRequestAddress() const;
 
         /** Whether the candidate version, dotted, is later than the current one. */
@@ -71,31 +101,28 @@ namespace korvo
         static constexpr int replyDeadlineMs = 20000;
         /** A longer reply is refused: the document is a few hundred bytes. */
         static constexpr int maximumReplyBytes = 64 * 1024;
-        /** How long the destructor waits for the thread after cancelling its request: well past
-            the connection time-out, the longest a cancelled request can take to give up. */
-        static constexpr int stopTimeoutMs = 10000;
 
     private:
-        void run() override;
-
-        /** The reply's bytes; false when there was none, it broke off, it was too long, or the
-            thread was asked to stop. */
-        bool fetchReply (juce::MemoryBlock& reply);
+        /** On the request thread: the reply's bytes; false when there was none, it broke off, it
+            was too long, or the asker let go of the request. Touches nothing of any service. */
+        static bool fetchReply (const juce::String& address, const NotificationRequests::Request& request,
+                                juce::MemoryBlock& reply);
+        /** On the request thread, while this service is there: keeps the reply as the cache and
+            reads it, unless the service says it has nothing for this product. */
+        void takeReply (const juce::MemoryBlock& bytes);
         /** Writes the reply as the cache with CR LF line ends; the old cache stays on failure. */
         bool writeCache (const juce::String& reply);
 
-        void setEntries (juce::Array<NotificationRecord> newEntries);
+        void setEntries (juce::Array<NotificationRecord> newEntries, bool documentRead);
 
         const juce::String name;
         PluginSettings settings;
 
         mutable juce::CriticalSection entriesLock;
         juce::Array<NotificationRecord> entries;
+        bool answerRead = false;
+        std::shared_ptr<NotificationRequests::Request> request;
         std::atomic<int> unread { 0 };
-
-        // The request in progress, so that the destructor can cancel it from its own thread.
-        juce::CriticalSection requestLock;
-        juce::WebInputStream* request = nullptr;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginNotifications)
     };

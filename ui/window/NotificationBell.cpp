@@ -20,13 +20,24 @@ void NotificationBell::open (korvo::NotificationWindow& list, korvo::KorvoTopNot
         return;
     }
 
+    // The answer before the entries: an answer that arrives in between brings its entries along.
+    const auto answer = service.getAnswer();
     const auto entries = service.getEntries();
 
     for (const auto& entry : entries)
         list.addNotification (entry.title, entry.message, entry.link, entry.kind);
 
     if (entries.isEmpty())
-        list.addNotification (noNoticeTitle, noNoticeMessage, noLink, explanationKind);
+    {
+        using Answer = korvo::PluginNotifications::Answer;
+
+        if (answer == Answer::received)
+            list.addNotification (noNoticeTitle, noNoticeMessage, noLink, explanationKind);
+        else if (answer == Answer::awaited)
+            list.addNotification (askingTitle, askingMessage, noLink, explanationKind);
+        else
+            list.addNotification (unreachedTitle, unreachedMessage, noLink, explanationKind);
+    }
 
     list.showNotifications();
 

@@ -1,5 +1,7 @@
-// The CLAP module's latency: an "Oversampling" change while active asks the host for a restart,
-// and the new latency is reported once the host has activated the plug-in again.
+// The CLAP module's latency reaches the host whatever the order it does things in: a change
+// made or loaded while inactive is reported by activate; one that comes while active (the host's
+// automation, or a state it loads) has the host asked, from its main thread, to restart the
+// plug-in, again while it has not, and is reported by the activation that follows.
 
 #include "support/ProcessorHarness.h"
 #include "support/clap/ClapHostedPlugin.h"
@@ -31,6 +33,29 @@ uint32_t latencyOf (const ClapHostedPlugin& clap)
 {
     return clap.extension<clap_plugin_latency_t> (CLAP_EXT_LATENCY)->get (clap.plugin());
 }
+
+/** Blocks of silence on the host's audio thread, as a real host has it; the first block brings
+    the events given. */
+void playOnAudioThread (ClapHostedPlugin& clap, int blocks, const ClapInputEvents* first = nullptr)
+{
+    std::thread ([&]
+    {
+        std::vector<float> left (blockSize), right (blockSize);
+
+        for (int block = 0; block < blocks; ++block)
+            clap.process ({ left.data(), right.data() }, { left.data(), right.data() }, blockSize, block == 0 ? first : nullptr);
+    }).join();
+}
+
+/** The state of an instance with this oversampling choice. */
+std::vector<char> stateWith (const clap_plugin_factory_t& factory, int choice)
+{
+    ClapHostedPlugin source (factory);
+    source.set ("Oversampling", choice);
+    const auto state = source.saveState();
+    EXPECT_TRUE (state.has_value());
+    return state.value_or (std::vector<char> {});
+}
 } // namespace
 
 TEST (ClapLatency, AnOversamplingChangeWhileActiveAsksForARestartAndIsReportedAfterIt)
@@ -41,34 +66,25 @@ TEST (ClapLatency, AnOversamplingChangeWhileActiveAsksForARestartAndIsReportedAf
     const auto oversampling = clap.idOf ("Oversampling");
     ASSERT_TRUE (clap.activate (rate, blockSize));
     EXPECT_EQ (latencyOf (clap), 0u);
-
-    std::vector<float> left (blockSize), right (blockSize);
     int restarts = 0;
 
     for (int choice : { 1, 4, 2, 0, 3 })
     {
         SCOPED_TRACE (testing::Message() << "oversampling choice " << choice);
         const auto before = latencyOf (clap);
+        ClapInputEvents events;
+        events.addValue (100, oversampling, choice);
+        playOnAudioThread (clap, 4, &events);
 
-        // The host's audio thread, as a real host has it.
-        std::thread ([&]
-        {
-            ClapInputEvents events;
-            events.addValue (100, oversampling, choice);
-
-            for (int block = 0; block < 4; ++block)
-            {
-                clap.process ({ left.data(), right.data() }, { left.data(), right.data() }, blockSize, &events);
-                events.clear();
-            }
-        }).join();
-
-        EXPECT_EQ (clap.requests.restart.load(), ++restarts) << "asked once, however many blocks follow";
+        EXPECT_EQ (clap.requests.restart.load(), restarts) << "not asked from the audio thread";
         EXPECT_EQ (latencyOf (clap), before) << "the latency holds while active";
 
+        // The host's main thread takes its callback, and the plug-in asks there, once however
+        // many blocks came before it.
         const auto changes = clap.requests.latencyChanged.load();
-        clap.deactivate();
-        ASSERT_TRUE (clap.activate (rate, blockSize));
+        EXPECT_TRUE (clap.answerRequests());
+        EXPECT_EQ (clap.requests.restart.load(), ++restarts);
+        EXPECT_EQ (clap.requests.restartOffMainThread.load(), 0);
         EXPECT_EQ (latencyOf (clap), processorLatency (choice));
         EXPECT_EQ (clap.requests.latencyChanged.load(), changes + 1);
     }
@@ -76,25 +92,92 @@ TEST (ClapLatency, AnOversamplingChangeWhileActiveAsksForARestartAndIsReportedAf
     EXPECT_TRUE (clap.threadViolations().empty());
 }
 
-TEST (ClapLatency, AChangeMadeWhileInactiveIsReportedAtActivation)
+TEST (ClapLatency, AChangeMadeOrLoadedWhileInactiveIsReportedAtActivation)
 {
     auto module = ClapLibrary::openBuilt();
     ASSERT_NE (module, nullptr);
+    const auto at16X = stateWith (*module->factory(), 4);
+
+    struct Case
+    {
+        const char* name;
+        void (*change) (ClapHostedPlugin& clap, const std::vector<char>& state);
+    };
+
+    // Set by the host, loaded into a new instance (a session opened before it plays), and loaded
+    // into one that played before (a session opened in a host that had it running).
+    const Case cases[] = {
+        { "set", [] (ClapHostedPlugin& clap, const std::vector<char>&) { clap.set ("Oversampling", 4); } },
+        { "loaded", [] (ClapHostedPlugin& clap, const std::vector<char>& state) { ASSERT_TRUE (clap.loadState (state)); } },
+        { "loaded after playing", [] (ClapHostedPlugin& clap, const std::vector<char>& state)
+          {
+              ASSERT_TRUE (clap.activate (rate, blockSize));
+              playOnAudioThread (clap, 2);
+              clap.deactivate();
+              ASSERT_TRUE (clap.loadState (state));
+          } }
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ClapHostedPlugin clap (*module->factory());
+        c.change (clap, at16X);
+        const auto changes = clap.requests.latencyChanged.load();
+
+        ASSERT_TRUE (clap.activate (rate, blockSize));
+        EXPECT_EQ (latencyOf (clap), processorLatency (4));
+        EXPECT_EQ (latencyOf (clap), 14u);
+        EXPECT_EQ (clap.requests.latencyChanged.load(), changes + 1);
+
+        // Processing at the reported latency asks for nothing more.
+        playOnAudioThread (clap, 40);
+        EXPECT_FALSE (clap.answerRequests());
+        EXPECT_EQ (clap.requests.restart.load(), 0);
+
+        // Activated again without a change, nothing is reported.
+        clap.deactivate();
+        ASSERT_TRUE (clap.activate (rate, blockSize));
+        EXPECT_EQ (clap.requests.latencyChanged.load(), changes + 1);
+        EXPECT_TRUE (clap.threadViolations().empty());
+    }
+}
+
+TEST (ClapLatency, AStateLoadedWhileActiveEndsWithTheRestartTheHostIsAskedForUntilItRestarts)
+{
+    auto module = ClapLibrary::openBuilt();
+    ASSERT_NE (module, nullptr);
+    const auto at16X = stateWith (*module->factory(), 4);
+
     ClapHostedPlugin clap (*module->factory());
-
-    clap.set ("Oversampling", 4);
     ASSERT_TRUE (clap.activate (rate, blockSize));
+    EXPECT_EQ (latencyOf (clap), 0u);
+
+    // A session reopened in a host that activates first and restores the state after; it drops
+    // the first restart it is asked for.
+    clap.restartsToIgnore = 1;
+    ASSERT_TRUE (clap.loadState (at16X));
+    playOnAudioThread (clap, 4);
+    EXPECT_FALSE (clap.answerRequests());
+    EXPECT_EQ (clap.requests.restart.load(), 1);
+    EXPECT_EQ (latencyOf (clap), 0u) << "the host has not restarted";
+
+    // Less than half a second of audio later it has not been asked again; after it, it has.
+    playOnAudioThread (clap, 30);
+    EXPECT_FALSE (clap.answerRequests());
+    EXPECT_EQ (clap.requests.restart.load(), 1);
+    playOnAudioThread (clap, 30);
+    EXPECT_TRUE (clap.answerRequests());
+    EXPECT_EQ (clap.requests.restart.load(), 2);
+
     EXPECT_EQ (latencyOf (clap), processorLatency (4));
-    EXPECT_GT (latencyOf (clap), 0u);
+    EXPECT_EQ (latencyOf (clap), 14u);
     EXPECT_EQ (clap.requests.latencyChanged.load(), 1);
+    EXPECT_EQ (clap.requests.restartOffMainThread.load(), 0) << "every request came from the host's main thread";
 
-    // Processing at the reported latency asks for nothing more.
-    std::vector<float> left (blockSize), right (blockSize);
-    clap.process ({ left.data(), right.data() }, { left.data(), right.data() }, blockSize);
-    EXPECT_EQ (clap.requests.restart.load(), 0);
-
-    // Activated again without a change, nothing is reported.
-    clap.deactivate();
-    ASSERT_TRUE (clap.activate (rate, blockSize));
-    EXPECT_EQ (clap.requests.latencyChanged.load(), 1);
+    // Restarted, it asks for nothing more.
+    playOnAudioThread (clap, 100);
+    EXPECT_FALSE (clap.answerRequests());
+    EXPECT_EQ (clap.requests.restart.load(), 2);
+    EXPECT_TRUE (clap.threadViolations().empty());
 }

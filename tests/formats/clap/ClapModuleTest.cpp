@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 using tarnwell::clap::ClapHostedPlugin;
 using tarnwell::clap::ClapLibrary;
@@ -39,8 +40,13 @@ TEST (ClapModule, ExportsItsEntryAloneAndDescribesOnePlugin)
     EXPECT_STREQ (descriptor->vendor, "Velmora");
     EXPECT_STREQ (descriptor->version, "1.0.1");
     ASSERT_NE (descriptor->features, nullptr);
-    EXPECT_STREQ (descriptor->features[0], "audio-effect");
-    EXPECT_EQ (descriptor->features[1], nullptr);
+    std::vector<std::string> features;
+
+    for (auto* feature = descriptor->features; *feature != nullptr && features.size() < 16; ++feature)
+        features.emplace_back (*feature);
+
+    // A filter effect, as the VST3 module's "Fx|Filter" says, made for stereo.
+    EXPECT_EQ (features, (std::vector<std::string> { "audio-effect", "filter", "stereo" }));
 }
 
 TEST (ClapModule, MakesOnlyItsOwnPluginAndKeepsSeveralAliveSideBySide)

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <utility>
+#include <vector>
 
 using tarnwell::clap::ClapHostedPlugin;
 using tarnwell::clap::ClapOutputEvents;
@@ -125,6 +127,77 @@ TEST (ClapPlugin, ChangesTheQueueCannotHoldMakeTheHostReadEveryValueAgain)
     // Once told, the host is not told again.
     plugin.clap.plugin()->on_main_thread (plugin.clap.plugin());
     EXPECT_EQ (plugin.clap.requests.rescan.load(), 1);
+}
+
+TEST (ClapPlugin, TellsTheParametersListenersOfTheHostsValuesOnTheThreadTheyCameOn)
+{
+    // What a parameter's listeners hear, and on which thread.
+    struct Listener final : juce::AudioProcessorParameter::Listener
+    {
+        void parameterValueChanged (int, float value) override { heard.emplace_back (value, std::this_thread::get_id()); }
+        void parameterGestureChanged (int, bool) override {}
+
+        std::vector<std::pair<float, std::thread::id>> heard;
+    };
+
+    struct Case { const char* name; bool active, inProcess; };
+
+    for (const auto& c : { Case { "flush, inactive", false, false }, Case { "flush, active", true, false },
+                           Case { "process", true, true } })
+    {
+        SCOPED_TRACE (c.name);
+        InProcessPlugin plugin;
+        auto& mix = plugin.parameter ("Mix");
+        Listener listener;
+        mix.addListener (&listener);
+
+        if (c.active)
+        {
+            ASSERT_TRUE (plugin.clap.activate (48000.0, 256));
+        }
+
+        const auto id = plugin.clap.idOf ("Mix");
+        const auto flushesAsked = plugin.clap.requests.flush.load();
+        ClapOutputEvents out;
+        std::vector<float> left (256), right (256);
+        std::vector<std::pair<float, std::thread::id>> expected;
+
+        // Flush comes on the main thread while inactive, on the audio thread while active, and so
+        // does process.
+        const auto send = [&] (double value)
+        {
+            tarnwell::clap::ClapInputEvents events;
+            events.addValue (0, id, value);
+            std::thread::id thread;
+            const auto hostCall = [&]
+            {
+                thread = std::this_thread::get_id();
+
+                if (c.inProcess)
+                    plugin.clap.process ({ left.data(), right.data() }, { left.data(), right.data() }, 256, &events, &out);
+                else
+                    plugin.clap.flush (events, &out);
+            };
+
+            if (c.active)
+                std::thread (hostCall).join();
+            else
+                hostCall();
+
+            return thread;
+        };
+
+        expected.emplace_back (0.25f, send (0.25));
+        send (0.25);
+        expected.emplace_back (0.5f, send (0.5));
+
+        EXPECT_EQ (listener.heard, expected) << "each change, once";
+        EXPECT_EQ (mix.getValue(), 0.5f);
+        EXPECT_TRUE (out.events().empty()) << "the host is not sent its own values back";
+        EXPECT_EQ (plugin.clap.requests.flush.load(), flushesAsked);
+        EXPECT_TRUE (plugin.clap.threadViolations().empty());
+        mix.removeListener (&listener);
+    }
 }
 
 TEST (ClapPlugin, ARestoredStateIsNotSentAsChanges)

@@ -1,6 +1,6 @@
 // The built CLAP module processing audio: the same samples as the processor itself, host values
 // taking effect at the sample the host gives, reset and reactivation, and an audio thread that
-// neither allocates nor locks.
+// allocates nothing and locks only where JUCE's VST3 wrapper does.
 
 #include "support/AudioThreadWatch.h"
 #include "support/ProcessorHarness.h"
@@ -10,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
 #include <thread>
+#include <utility>
 
 using tarnwell::clap::ClapHostedPlugin;
 using tarnwell::clap::ClapInputEvents;
@@ -255,7 +257,7 @@ TEST (ClapProcessing, AResetClearsWhatTheFilterStillRings)
     EXPECT_LT (ringingAfter (true), 1.0e-7);
 }
 
-TEST (ClapProcessing, NeitherAllocatesNorLocksOnTheAudioThread)
+TEST (ClapProcessing, AllocatesNothingAndLocksOnlyWhereJucesVst3WrapperDoes)
 {
     if (! AudioThreadWatch::active)
         GTEST_SKIP() << "nothing watches the allocator in this build";
@@ -272,7 +274,10 @@ TEST (ClapProcessing, NeitherAllocatesNorLocksOnTheAudioThread)
     std::vector<float> left (512), right (512);
     const auto transport = playingTransport (48000.0);
     const auto frequency = clap.idOf ("Filter Frequency"), mix = clap.idOf ("Mix"), wave = clap.idOf ("LFO Wave");
-    int allocations = -1, locks = -1;
+    // The values the parameters hold, so that the test knows which of its values change them.
+    std::map<clap_id, float> held { { frequency, (float) clap.value (frequency) }, { mix, (float) clap.value (mix) },
+                                    { wave, (float) clap.value (wave) } };
+    int allocations = -1, locks = -1, blocks = 0, changes = 0;
 
     const auto audioThread = [&]
     {
@@ -292,9 +297,16 @@ TEST (ClapProcessing, NeitherAllocatesNorLocksOnTheAudioThread)
                 left[i] = right[i] = input[(size_t) ((position + i) % input.size())];
 
             events.clear();
-            events.addValue (0, frequency, random.nextInt (11));
-            events.addValue (frames / 3, mix, random.nextDouble());
-            events.addValue (frames / 2, wave, random.nextInt (9));
+            int changesInBlock = 0;
+            const auto add = [&] (uint32_t time, clap_id id, double value)
+            {
+                events.addValue (time, id, value);
+                changesInBlock += std::exchange (held[id], (float) value) != (float) value ? 1 : 0;
+            };
+
+            add (0, frequency, random.nextInt (11));
+            add (frames / 3, mix, random.nextDouble());
+            add (frames / 2, wave, random.nextInt (9));
 
             clap_event_transport_t now {};
             transport (position, now);
@@ -310,7 +322,11 @@ TEST (ClapProcessing, NeitherAllocatesNorLocksOnTheAudioThread)
                 std::optional<AudioThreadWatch::Scope> watched;
 
                 if (block >= 20)
+                {
                     watched.emplace();
+                    ++blocks;
+                    changes += changesInBlock;
+                }
 
                 clap.process (inputs, outputs, frames, &events, &out, &now);
             }
@@ -324,8 +340,11 @@ TEST (ClapProcessing, NeitherAllocatesNorLocksOnTheAudioThread)
 
     std::thread (audioThread).join();
 
+    // The two locks JUCE's VST3 wrapper takes as well: the processor's callback lock around each
+    // block, and a parameter's listener lock when the host's value changes it. Nothing else.
     EXPECT_EQ (allocations, 0);
-    EXPECT_EQ (locks, 0);
+    EXPECT_GT (changes, blocks) << "most of the host's values change their parameters";
+    EXPECT_EQ (locks, blocks + changes);
     EXPECT_TRUE (clap.threadViolations().empty());
 }
 

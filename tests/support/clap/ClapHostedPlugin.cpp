@@ -50,7 +50,16 @@ struct ClapHostedPlugin::HostCallbacks
         return nullptr;
     }
 
-    static void requestRestart (const clap_host_t* h) { ++hostOf (h).requests.restart; }
+    static void requestRestart (const clap_host_t* h)
+    {
+        auto& self = hostOf (h);
+
+        if (! self.onMainThread())
+            ++self.requests.restartOffMainThread;
+
+        ++self.requests.restart;
+    }
+
     static void requestProcess (const clap_host_t* h) { ++hostOf (h).requests.process; }
     static void requestCallback (const clap_host_t* h) { ++hostOf (h).requests.callback; }
 
@@ -272,9 +281,44 @@ bool ClapHostedPlugin::activate (double sampleRate, uint32_t maximumFrames)
     active = instance->activate (instance, sampleRate, 1, maximumFrames);
 
     if (active)
+    {
+        activeRate = sampleRate;
+        activeFrames = maximumFrames;
         instance->start_processing (instance);
+    }
 
     return active;
+}
+
+bool ClapHostedPlugin::answerRequests()
+{
+    if (instance == nullptr)
+        return false;
+
+    if (const auto callbacks = requests.callback.load(); callbacks > callbacksAnswered)
+    {
+        callbacksAnswered = callbacks;
+        instance->on_main_thread (instance);
+    }
+
+    const auto restarts = requests.restart.load() - requests.restartOffMainThread.load();
+
+    if (restarts <= restartsAnswered)
+        return false;
+
+    restartsAnswered = restarts;
+
+    if (restartsToIgnore > 0)
+    {
+        --restartsToIgnore;
+        return false;
+    }
+
+    if (! active)
+        return false;
+
+    deactivate();
+    return activate (activeRate, activeFrames);
 }
 
 void ClapHostedPlugin::deactivate()

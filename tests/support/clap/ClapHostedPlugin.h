@@ -98,7 +98,9 @@ public:
     /** What the plug-in asked of the host. */
     struct Requests
     {
-        std::atomic<int> restart { 0 }, process { 0 }, callback { 0 }, flush { 0 }, rescan { 0 },
+        /** restartOffMainThread: those of the restarts asked for on another thread, which a
+            host may drop. */
+        std::atomic<int> restart { 0 }, restartOffMainThread { 0 }, process { 0 }, callback { 0 }, flush { 0 }, rescan { 0 },
                          latencyChanged { 0 }, markDirty { 0 }, portsConfigRescan { 0 },
                          resize { 0 }, hintsChanged { 0 }, show { 0 }, hide { 0 }, closed { 0 };
         std::atomic<uint32_t> rescanFlags { 0 }, resizeWidth { 0 }, resizeHeight { 0 };
@@ -119,6 +121,14 @@ public:
 
     /** The descriptors and timers the plug-in registered. */
     ClapHostLoop loop;
+
+    /** The host's main thread taking up what the plug-in asked for since it last did: one
+        on_main_thread for the callbacks asked for, then, when a restart was asked for on the
+        main thread, a deactivation and an activation at the same rate and size. Restarts asked
+        for on another thread are dropped, as some hosts drop them; restartsToIgnore more are
+        dropped first, as a busy host may. Returns whether it restarted the plug-in. */
+    bool answerRequests();
+    int restartsToIgnore = 0;
 
     /** Runs the host's loop until the condition holds or the time is up; true when it held. */
     bool runUntil (const std::function<bool()>& condition, int timeoutMs = 5000);
@@ -144,6 +154,9 @@ private:
     clap_host_t host {};
     const clap_plugin_t* instance = nullptr;
     bool active = false;
+    double activeRate = 0.0;
+    uint32_t activeFrames = 0;
+    int callbacksAnswered = 0, restartsAnswered = 0;
     std::thread::id main = std::this_thread::get_id();
     std::atomic<std::thread::id> audio {};
     int64_t steadyTime = 0;

@@ -2,15 +2,21 @@
 #include "processor/Tarnwell.h"
 #include "processor/state/PluginSettings.h"
 
+#include "support/HeldNameLookup.h"
 #include "support/ScopedNotificationAddress.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
+using korvo::NotificationRequests;
 using korvo::PluginNotifications;
+using Answer = korvo::PluginNotifications::Answer;
+using tarnwell::test::HeldNameLookup;
 using tarnwell::test::CleanMakerFolder;
 using tarnwell::test::LocalHttpServer;
 using tarnwell::test::makerFolder;
@@ -52,7 +58,27 @@ namespace
         settings.saveGlobalSettings();
     }
 
-    bool finish (PluginNotifications& service) { return service.waitForThreadToExit (30000); }
+    bool finish (PluginNotifications& service) { return service.waitForRequestToEnd (30000); }
+
+    const char* describe (Answer answer)
+    {
+        return answer == Answer::received ? "received" : answer == Answer::awaited ? "awaited" : "missing";
+    }
+
+    // A host name that no name server knows; the tests hold its lookups (HeldNameLookup).
+    constexpr const char* heldHost = "notices.held.invalid";
+
+    // Generous beside what deleting a processor takes, and well below the 5 s that a request
+    // gives each of its steps: a deletion that waits for the network does not make it.
+    constexpr double promptlyMs = 2500.0;
+
+    template <typename Action>
+    double millisecondsTaken (Action&& action)
+    {
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        action();
+        return juce::Time::getMillisecondCounterHiRes() - start;
+    }
 }
 
 TEST (PluginNotificationsThreads, ANewerVersionGivesOneEntryAndRaisesTheBadge)
@@ -99,31 +125,32 @@ TEST (PluginNotifications, WhatEachReplyLeavesInTheCacheAndTheList)
         juce::String cachedAs;   // empty: the old cache stays
         int entries;
         int unread;
+        Answer answer;
     };
 
     const juce::String keep;
     const Case cases[] = {
-        { "an older version", notice ("1.0.0", "update"), false, withCrLf (notice ("1.0.0", "update")), 0, 0 },
-        { "the same version", notice ("1.0.1", "update"), false, withCrLf (notice ("1.0.1", "update")), 0, 0 },
-        { "a kind without the update marker", notice ("1.1", "news"), false, withCrLf (notice ("1.1", "news")), 1, 0 },
-        { "a reply saying error", notice ("2.0", "update error"), false, keep, 0, 0 },
-        { "Error with a capital E is no error", notice ("2.0", "Error update"), false, withCrLf (notice ("2.0", "Error update")), 1, 1 },
+        { "an older version", notice ("1.0.0", "update"), false, withCrLf (notice ("1.0.0", "update")), 0, 0, Answer::received },
+        { "the same version", notice ("1.0.1", "update"), false, withCrLf (notice ("1.0.1", "update")), 0, 0, Answer::received },
+        { "a kind without the update marker", notice ("1.1", "news"), false, withCrLf (notice ("1.1", "news")), 1, 0, Answer::received },
+        { "a reply saying error", notice ("2.0", "update error"), false, keep, 0, 0, Answer::missing },
+        { "Error with a capital E is no error", notice ("2.0", "Error update"), false, withCrLf (notice ("2.0", "Error update")), 1, 1, Answer::received },
         { "line feeds become CR LF", "<VELMORA_PLUGINNEWS\nversion=\"2.0\"\ncat=\"update\"/>\n", false,
-          "<VELMORA_PLUGINNEWS\r\nversion=\"2.0\"\r\ncat=\"update\"/>\r\n", 1, 1 },
+          "<VELMORA_PLUGINNEWS\r\nversion=\"2.0\"\r\ncat=\"update\"/>\r\n", 1, 1, Answer::received },
         { "CR LF stays as it is", "<VELMORA_PLUGINNEWS\r\nversion=\"2.0\" cat=\"x\"/>\r\n", false,
-          "<VELMORA_PLUGINNEWS\r\nversion=\"2.0\" cat=\"x\"/>\r\n", 1, 0 },
+          "<VELMORA_PLUGINNEWS\r\nversion=\"2.0\" cat=\"x\"/>\r\n", 1, 0, Answer::received },
         { "a lone CR stays", "<VELMORA_PLUGINNEWS\rversion=\"2.0\" cat=\"x\"/>\r", false,
-          "<VELMORA_PLUGINNEWS\rversion=\"2.0\" cat=\"x\"/>\r", 1, 0 },
-        { "not XML", "Hello", false, "Hello", 0, 0 },
-        { "another document", "<NEWS version=\"2.0\" cat=\"update\"/>", false, "<NEWS version=\"2.0\" cat=\"update\"/>", 0, 0 },
+          "<VELMORA_PLUGINNEWS\rversion=\"2.0\" cat=\"x\"/>\r", 1, 0, Answer::received },
+        { "not XML", "Hello", false, "Hello", 0, 0, Answer::missing },
+        { "another document", "<NEWS version=\"2.0\" cat=\"update\"/>", false, "<NEWS version=\"2.0\" cat=\"update\"/>", 0, 0, Answer::missing },
         { "the tag in other letter case", "<velmora_pluginnews version=\"2.0\" cat=\"update\"/>", false,
-          "<velmora_pluginnews version=\"2.0\" cat=\"update\"/>", 0, 0 },
+          "<velmora_pluginnews version=\"2.0\" cat=\"update\"/>", 0, 0, Answer::missing },
         { "not UTF-8", "<VELMORA_PLUGINNEWS version=\"2.0\" cat=\"upd\xe4te\"/>", false,
-          juce::String (juce::CharPointer_UTF8 ("<VELMORA_PLUGINNEWS version=\"2.0\" cat=\"upd\xc3\xa4te\"/>")), 1, 0 },
-        { "deeply nested", nested, false, nested.c_str(), 1, 1 },
-        { "nested and never closed", std::string (20000, '<'), false, juce::String (std::string (20000, '<')), 0, 0 },
-        { "far too long", notice ("2.0", "update") + std::string (70000, ' '), false, keep, 0, 0 },
-        { "broken off in the middle", notice ("2.0", "update"), true, keep, 0, 0 },
+          juce::String (juce::CharPointer_UTF8 ("<VELMORA_PLUGINNEWS version=\"2.0\" cat=\"upd\xc3\xa4te\"/>")), 1, 0, Answer::received },
+        { "deeply nested", nested, false, nested.c_str(), 1, 1, Answer::received },
+        { "nested and never closed", std::string (20000, '<'), false, juce::String (std::string (20000, '<')), 0, 0, Answer::missing },
+        { "far too long", notice ("2.0", "update") + std::string (70000, ' '), false, keep, 0, 0, Answer::missing },
+        { "broken off in the middle", notice ("2.0", "update"), true, keep, 0, 0, Answer::missing },
     };
 
     LocalHttpServer server;
@@ -147,6 +174,8 @@ TEST (PluginNotifications, WhatEachReplyLeavesInTheCacheAndTheList)
         EXPECT_EQ (cacheBytes(), c.cachedAs.isEmpty() ? juce::String (oldCache) : c.cachedAs);
         EXPECT_EQ (service.getNumEntries(), c.entries);
         EXPECT_EQ (service.getUnreadFlag(), c.unread);
+        // Only a notification document tells that there is nothing newer.
+        EXPECT_STREQ (describe (service.getAnswer()), describe (c.answer));
         EXPECT_EQ (cacheFile().getParentDirectory().getNumberOfChildFiles (juce::File::findFiles, "*"), 1)
             << "no temporary file is left beside the cache";
     }
@@ -157,28 +186,32 @@ TEST (PluginNotifications, ARecentCacheShowsAtOnceAndAStaleOneNever)
     struct Case { double hoursAgo; int shownAtOnce; };
     const Case cases[] = { { 35.0, 1 }, { 37.0, 0 } };
 
-    LocalHttpServer server;
-    ScopedNotificationAddress address (server);
-
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.hoursAgo);
         CleanMakerFolder clean;
         writeCache (notice ("1.3", "update"), c.hoursAgo);
 
-        // The cache is read before any reply: the server has not answered when the processor is made.
-        server.stallForever();
+        // The cache is read before any reply: the server has not answered when the processor is
+        // made. The request it holds ends with the server.
         {
+            LocalHttpServer silent;
+            silent.stallForever();
+            ScopedNotificationAddress address (silent);
             Tarnwell processor;
             EXPECT_EQ (processor.notifications.getNumEntries(), c.shownAtOnce);
             EXPECT_EQ (processor.notifications.getUnreadFlag(), c.shownAtOnce);
         }
 
-        // The request fails: a stale notice is never shown, a recent one stays.
+        // The request fails: a stale notice is never shown, a recent one stays, and stays the
+        // service's last word.
+        LocalHttpServer server;
         server.breakOffWith (notice ("1.4", "update"));
+        ScopedNotificationAddress address (server);
         Tarnwell processor;
         ASSERT_TRUE (finish (processor.notifications));
         EXPECT_EQ (processor.notifications.getNumEntries(), c.shownAtOnce);
+        EXPECT_STREQ (describe (processor.notifications.getAnswer()), describe (c.shownAtOnce > 0 ? Answer::received : Answer::missing));
 
         if (c.shownAtOnce > 0)
         {
@@ -198,8 +231,9 @@ TEST (PluginNotifications, SwitchedOffSendsNothingAndReadsNoCache)
 
     {
         Tarnwell processor;
-        EXPECT_FALSE (processor.notifications.isThreadRunning());
+        EXPECT_FALSE (processor.notifications.isAsking());
         EXPECT_EQ (processor.notifications.getNumEntries(), 0);
+        EXPECT_STREQ (describe (processor.notifications.getAnswer()), "missing");
         EXPECT_EQ (processor.notifications.getUnreadFlag(), 0);
     }
 
@@ -223,25 +257,124 @@ TEST (PluginNotifications, AMissingCacheIsCreatedEmptyWithItsFolders)
     EXPECT_TRUE (cacheFile().existsAsFile());
     EXPECT_EQ (cacheFile().getSize(), 0);
     EXPECT_EQ (service.getNumEntries(), 0);
+    EXPECT_STREQ (describe (service.getAnswer()), "missing") << "the test address is unreachable";
 }
 
 TEST (PluginNotificationsThreads, AProcessorWhoseRequestHangsIsDeletedWellWithinTheTimeOut)
 {
+    // Wherever the request hangs, the host's thread does not wait for it; the request ends by
+    // itself later and writes nothing.
+    enum class Hang { nameLookup, silentServer, endlessReply };
+    struct Case { const char* what; Hang hang; };
+    const Case cases[] = {
+        { "a name server that never answers", Hang::nameLookup },
+        { "a server that never answers", Hang::silentServer },
+        { "a reply that never ends", Hang::endlessReply },
+    };
+
+    const auto staleCache = notice ("1.3", "update");
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+
+        if (c.hang == Hang::nameLookup && ! HeldNameLookup::isAvailable())
+        {
+            std::cout << c.what << ": left out, this system's name lookups cannot be held here\n";
+            continue;
+        }
+
+        CleanMakerFolder clean;
+        // Too old to be read at start-up: the request alone could change what is on disk.
+        writeCache (staleCache, 40.0);
+
+        {
+            LocalHttpServer server;
+            std::optional<HeldNameLookup> held;
+            std::optional<ScopedNotificationAddress> address;
+
+            if (c.hang == Hang::nameLookup)
+            {
+                // Once released, the lookup finds the server, which answers: the request goes on by itself.
+                held.emplace (heldHost, "127.0.0.1");
+                server.answerWith (notice ("2.0", "update"));
+                address.emplace (server.getAddressOnHost (heldHost) + "news/");
+            }
+            else
+            {
+                if (c.hang == Hang::silentServer)
+                    server.stallForever();
+                else
+                    server.trickleForever();
+
+                address.emplace (server);
+            }
+
+            auto processor = std::make_unique<Tarnwell>();
+
+            if (c.hang == Hang::nameLookup)
+                ASSERT_TRUE (held->waitForLookups (1, 10000));
+            else if (c.hang == Hang::silentServer)
+                ASSERT_TRUE (server.waitForRequests (1, 10000));
+            else
+                ASSERT_TRUE (server.waitForTrickledBytes (64, 10000));
+
+            ASSERT_TRUE (processor->notifications.isAsking()) << "the request hangs";
+            EXPECT_STREQ (describe (processor->notifications.getAnswer()), "awaited");
+
+            const auto took = millisecondsTaken ([&] { processor.reset(); });
+            EXPECT_LT (took, promptlyMs) << took << " ms";
+
+            if (c.hang == Hang::endlessReply)
+            {
+                // The reply's own deadline is 20 s away: a request let go of reads no further.
+                EXPECT_TRUE (NotificationRequests::waitUntilIdle (10000));
+            }
+
+            if (held)
+            {
+                held->release();
+                EXPECT_TRUE (NotificationRequests::waitUntilIdle (30000));
+                EXPECT_EQ (server.getRequestCount(), 1) << "the request went on by itself";
+            }
+        }
+
+        // Whatever still hung ended with the server.
+        ASSERT_TRUE (NotificationRequests::waitUntilIdle (30000));
+        EXPECT_EQ (cacheBytes(), juce::String (staleCache)) << "a request whose processor has gone writes nothing";
+    }
+}
+
+TEST (PluginNotificationsThreads, ARequestLetGoOfBeforeItsTurnIsNeverSent)
+{
+    if (! HeldNameLookup::isAvailable())
+        GTEST_SKIP() << "this system's name lookups cannot be held here";
+
     CleanMakerFolder clean;
     LocalHttpServer server;
-    server.stallForever();
-    ScopedNotificationAddress address (server);
+    server.answerWith (notice ("1.2.0", "update"));
+    HeldNameLookup held (heldHost, "127.0.0.1");
+    ScopedNotificationAddress address (server.getAddressOnHost (heldHost) + "news/");
 
-    auto processor = std::make_unique<Tarnwell>();
-    ASSERT_TRUE (server.waitForRequests (1, 10000));
-    ASSERT_TRUE (processor->notifications.isThreadRunning()) << "the request hangs";
+    // The first request holds the request thread in its name lookup.
+    Tarnwell first;
+    ASSERT_TRUE (held.waitForLookups (1, 10000));
 
-    const auto start = juce::Time::getMillisecondCounterHiRes();
-    processor.reset();
-    const auto took = juce::Time::getMillisecondCounterHiRes() - start;
+    // Meanwhile instances come and go, as while a host scans: each is made at once and deleted at once.
+    {
+        Tarnwell passing;
+        EXPECT_STREQ (describe (passing.notifications.getAnswer()), "awaited");
+    }
 
-    // The stop cancels the request instead of waiting for the server or the time-out.
-    EXPECT_LT (took, PluginNotifications::requestTimeoutMs) << took << " ms";
+    Tarnwell last;
+    held.release();
+
+    ASSERT_TRUE (last.notifications.waitForRequestToEnd (30000));
+    ASSERT_TRUE (first.notifications.waitForRequestToEnd (30000));
+    EXPECT_EQ (server.getRequestCount(), 2) << "the request of the instance that went was never sent";
+    EXPECT_EQ (first.notifications.getNumEntries(), 1);
+    EXPECT_EQ (last.notifications.getNumEntries(), 1);
+    EXPECT_STREQ (describe (last.notifications.getAnswer()), "received");
 }
 
 TEST (PluginNotificationsThreads, TheWindowReadsTheListWhileTheThreadRebuildsIt)
@@ -256,7 +389,7 @@ TEST (PluginNotificationsThreads, TheWindowReadsTheListWhileTheThreadRebuildsIt)
     service.checkForNotifications();
 
     // Whatever moment the message thread looks, it sees one whole notice.
-    while (service.isThreadRunning())
+    while (service.isAsking())
     {
         const auto entries = service.getEntries();
         ASSERT_LE (entries.size(), 1);

@@ -21,6 +21,7 @@
 
 #include <cmath>
 #include <map>
+#include <optional>
 
 namespace
 {
@@ -89,6 +90,15 @@ namespace
             juce::PopupMenu::dismissAllActiveMenus();
             closeEditor();
             processor.reset();
+        }
+
+        // A new instance with its editor, as a host makes one; the old one goes first.
+        void reopen()
+        {
+            closeEditor();
+            processor.reset();
+            processor = std::make_unique<Tarnwell>();
+            editor.reset (dynamic_cast<TarnwellEditor*> (processor->createEditorIfNeeded()));
         }
 
         // As a host closes it: the processor is told first.
@@ -384,7 +394,7 @@ TEST_F (TopBarActions, BrightnessAndContrastStepsStoreTheValueAndRebuildThePictu
 TEST_F (TopBarActions, SwitchItemsWriteTheSharedSettingsAndTheControlsFollow)
 {
     // The start-up request has failed against the unreachable address.
-    ASSERT_TRUE (processor->notifications.waitForThreadToExit (30000));
+    ASSERT_TRUE (processor->notifications.waitForRequestToEnd (30000));
 
     setGlobalSwitch ("VL-pn1", true);
     EXPECT_TRUE (ticked ({ "Notifications" }));
@@ -394,7 +404,7 @@ TEST_F (TopBarActions, SwitchItemsWriteTheSharedSettingsAndTheControlsFollow)
     choose ({ "Notifications" });
     EXPECT_TRUE (globalSwitch ("VL-pn1", false));
     // The setting only: switching on asks the service nothing until the next instance starts.
-    EXPECT_FALSE (processor->notifications.isThreadRunning());
+    EXPECT_FALSE (processor->notifications.isAsking());
 
     const bool wasLeftHanded = processor->leftHandedMouse;
     choose ({ "Swap mouse buttons" });
@@ -524,7 +534,7 @@ TEST_F (TopBarActions, BellShowsTheNoticeAndClearsTheBadge)
     setGlobalSwitch ("VL-pn1", true);
 
     processor = std::make_unique<Tarnwell>();
-    ASSERT_TRUE (processor->notifications.waitForThreadToExit (30000));
+    ASSERT_TRUE (processor->notifications.waitForRequestToEnd (30000));
     editor.reset (dynamic_cast<TarnwellEditor*> (processor->createEditorIfNeeded()));
 
     auto& w = window();
@@ -547,23 +557,89 @@ TEST_F (TopBarActions, BellShowsTheNoticeAndClearsTheBadge)
 
 TEST_F (TopBarActions, BellExplainsWhenThereIsNothingToShow)
 {
-    auto& w = window();
+    // With no notice the bell says only what is known: "the latest version" needs the service's
+    // own answer, from this instance's request or from a recent cache.
+    enum class Service { unreachable, answersThisVersion, answersNonsense, answersError, stalls };
+    struct Case
+    {
+        const char* what;
+        bool switchedOn;
+        Service service;
+        double cacheHoursAgo;   // below 0: no cache
+        const char* title;
+        const char* message;
+    };
 
-    struct Case { bool switchedOn; const char* title; };
-    const Case cases[] = { { true, NotificationBell::noNoticeTitle }, { false, NotificationBell::switchedOffTitle } };
+    const auto thisVersion = std::string ("<VELMORA_PLUGINNEWS version=\"") + JucePlugin_VersionString + "\" cat=\"update\"/>";
+    const Case cases[] = {
+        { "the service says there is nothing newer", true, Service::answersThisVersion, -1.0,
+          NotificationBell::noNoticeTitle, NotificationBell::noNoticeMessage },
+        { "no network", true, Service::unreachable, -1.0, NotificationBell::unreachedTitle, NotificationBell::unreachedMessage },
+        { "a reply that is no notice", true, Service::answersNonsense, -1.0,
+          NotificationBell::unreachedTitle, NotificationBell::unreachedMessage },
+        { "a reply saying error", true, Service::answersError, -1.0, NotificationBell::unreachedTitle, NotificationBell::unreachedMessage },
+        { "the request still on its way", true, Service::stalls, -1.0, NotificationBell::askingTitle, NotificationBell::askingMessage },
+        { "no network, but a recent answer", true, Service::unreachable, 1.0, NotificationBell::noNoticeTitle, NotificationBell::noNoticeMessage },
+        { "no network, and an answer too old to count", true, Service::unreachable, 40.0,
+          NotificationBell::unreachedTitle, NotificationBell::unreachedMessage },
+        { "switched off", false, Service::answersThisVersion, -1.0, NotificationBell::switchedOffTitle, NotificationBell::switchedOffMessage },
+    };
 
     for (const auto& c : cases)
     {
-        setGlobalSwitch ("VL-pn1", c.switchedOn);
-        w.notificationBadge.count = 1;
+        SCOPED_TRACE (c.what);
+        closeEditor();
+        processor.reset();
+        tarnwell::test::CleanMakerFolder clean;
 
+        if (c.cacheHoursAgo >= 0.0)
+        {
+            const auto cache = tarnwell::test::makerFolder().getChildFile ("Temp/News/Tarnwell.vln");
+            cache.getParentDirectory().createDirectory();
+            ASSERT_TRUE (cache.replaceWithText (thisVersion));
+            cache.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::hours (c.cacheHoursAgo));
+        }
+
+        tarnwell::test::LocalHttpServer server;
+        std::optional<tarnwell::test::ScopedNotificationAddress> address;
+
+        if (c.service == Service::answersThisVersion)
+            server.answerWith (thisVersion);
+        else if (c.service == Service::answersNonsense)
+            server.answerWith ("Hello");
+        else if (c.service == Service::answersError)
+            server.answerWith ("<VELMORA_PLUGINNEWS version=\"9.0\" cat=\"error\"/>");
+        else if (c.service == Service::stalls)
+            server.stallForever();
+
+        if (c.service != Service::unreachable)
+            address.emplace (server);
+
+        setGlobalSwitch ("VL-pn1", c.switchedOn);
+        reopen();
+
+        if (c.service == Service::stalls)
+            ASSERT_TRUE (server.waitForRequests (1, 10000));
+        else
+            ASSERT_TRUE (processor->notifications.waitForRequestToEnd (30000));
+
+        auto& w = window();
+        w.notificationBadge.count = 1;
         w.showNotifications();
 
         ASSERT_EQ (w.notificationWindow.list.rows.size(), 1);
         EXPECT_EQ (w.notificationWindow.list.rows[0]->link, "#");
-        EXPECT_TRUE (w.notificationWindow.list.rows[0]->text.getText().startsWith (c.title));
+        const auto text = w.notificationWindow.list.rows[0]->text.getText();
+        EXPECT_TRUE (text.startsWith (c.title)) << text;
+        EXPECT_TRUE (text.contains (c.message)) << text;
         EXPECT_TRUE (w.notificationWindow.isVisible());
         // Switched off, the badge keeps its count.
-        EXPECT_EQ (w.notificationBadge.count, c.switchedOn ? 0 : 1) << c.title;
+        EXPECT_EQ (w.notificationBadge.count, c.switchedOn ? 0 : 1);
+
+        // The processor goes while the server is there, whatever its request does.
+        closeEditor();
+        processor.reset();
     }
+
+    reopen();
 }

@@ -1,0 +1,106 @@
+// The built CLAP module deleted and unloaded while its notification request hangs in the name
+// lookup, as on a laptop on a dead network: the host's calls return at once, and the module stays
+// in memory until its request thread has ended, so that none of its code runs after it is gone.
+
+#include "support/HeldNameLookup.h"
+#include "support/TestSupport.h"
+#include "support/clap/ClapHostedPlugin.h"
+#include "support/clap/ClapLibrary.h"
+
+#include <gtest/gtest.h>
+#include <juce_core/juce_core.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+using tarnwell::clap::ClapHostedPlugin;
+using tarnwell::clap::ClapLibrary;
+using tarnwell::test::HeldNameLookup;
+
+namespace
+{
+    // Whether the process has anything of this file mapped.
+    bool isMapped (const std::string& path)
+    {
+        std::ifstream maps ("/proc/self/maps");
+
+        for (std::string line; std::getline (maps, line);)
+            if (line.size() >= path.size() && line.compare (line.size() - path.size(), path.size(), path) == 0)
+                return true;
+
+        return false;
+    }
+
+    int threadsNamed (const std::string& name)
+    {
+        int count = 0;
+        std::error_code ignored;
+
+        for (const auto& task : std::filesystem::directory_iterator ("/proc/self/task", ignored))
+        {
+            std::ifstream comm (task.path() / "comm");
+            std::string threadName;
+
+            if (std::getline (comm, threadName) && threadName == name)
+                ++count;
+        }
+
+        return count;
+    }
+
+    template <typename Action>
+    double millisecondsTaken (Action&& action)
+    {
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        action();
+        return juce::Time::getMillisecondCounterHiRes() - start;
+    }
+}
+
+TEST (ClapModule, IsDeletedAndUnloadedAtOnceWhileItsRequestHangsAndKeepsItsCodeUntilTheRequestEnds)
+{
+    if (! HeldNameLookup::isAvailable())
+        GTEST_SKIP() << "this system's name lookups cannot be held here";
+
+    tarnwell::test::CleanMakerFolder clean;
+    const auto path = std::filesystem::canonical (TARNWELL_CLAP_PATH).string();
+    // Well below the 5 s that a request gives each of its steps, generous beside the rest.
+    constexpr double promptlyMs = 2500.0;
+
+    // The module asks the maker's address, whose name no name server knows; here its lookup
+    // does not return until released.
+    HeldNameLookup held ("notices.velmora.invalid", "");
+
+    auto module = std::make_unique<ClapLibrary> (TARNWELL_CLAP_PATH);
+    ASSERT_EQ (module->error(), "");
+    auto plugin = std::make_unique<ClapHostedPlugin> (*module->factory());
+    ASSERT_NE (plugin->plugin(), nullptr);
+    ASSERT_TRUE (held.waitForLookups (1, 20000));
+
+    const auto deleting = millisecondsTaken ([&] { plugin.reset(); });
+    const auto unloading = millisecondsTaken ([&] { module.reset(); });
+    EXPECT_LT (deleting, promptlyMs) << deleting << " ms";
+    EXPECT_LT (unloading, promptlyMs) << unloading << " ms";
+
+    EXPECT_TRUE (isMapped (path)) << "the request thread keeps the module while its lookup hangs";
+    EXPECT_GE (threadsNamed ("VelmoraPN"), 1);
+
+    // The thread goes on, and ends inside the module it kept: had the module gone, the program
+    // would crash here.
+    held.release();
+    ASSERT_TRUE (held.waitUntilNoneWaits (10000));
+
+    const auto end = juce::Time::getMillisecondCounter() + 30000;
+
+    while (threadsNamed ("VelmoraPN") > 0 && juce::Time::getMillisecondCounter() < end)
+        juce::Thread::sleep (10);
+
+    EXPECT_EQ (threadsNamed ("VelmoraPN"), 0) << "the request thread ended";
+
+    // Opened and closed again, the module works as before.
+    auto again = ClapLibrary::openBuilt();
+    ASSERT_NE (again, nullptr);
+    EXPECT_NE (ClapHostedPlugin (*again->factory()).plugin(), nullptr);
+}
