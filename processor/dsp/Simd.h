@@ -16,8 +16,16 @@
     picked when the module loads: wider registers simply take more lanes at once, with the very
     same arithmetic per lane. Sanitizer builds keep one version: the choice at load time runs
     before their runtimes start. */
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+ #define TARNWELL_SANITIZED_BUILD 1
+#elif defined(__has_feature)
+ #if __has_feature(thread_sanitizer) || __has_feature(address_sanitizer)
+  #define TARNWELL_SANITIZED_BUILD 1
+ #endif
+#endif
+
 #if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__)) && defined(__linux__) \
-    && ! defined(__SANITIZE_THREAD__) && ! defined(__SANITIZE_ADDRESS__)
+    && ! defined(TARNWELL_SANITIZED_BUILD)
  #define TARNWELL_VECTOR_CLONES __attribute__ ((target_clones ("avx", "default")))
 #else
  #define TARNWELL_VECTOR_CLONES
