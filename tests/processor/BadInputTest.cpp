@@ -94,6 +94,11 @@ namespace
                       "FilterFrequency=\"&lt;&gt;\" LFOWave=\"" + times ("S&amp;H", 1000) + "\" ExtraHP=\"1e-320\" "
                       "Parameter=\"-99999999999999999999\" ParameterLock=\"" + times ("|", 1000000) + "\" "
                       "Preset=\"" + times ("/..", 300000) + "\""), true },
+            // The same within what a host state may hold, so that a host's state reaches them too.
+            { "absurd values in a state of bounded size",
+              preset ("Mix=\"0.25\" Input=\"1e308\" Output=\"-1e308\" FilterImpedance=\"nan\" FilterCharacter=\"-inf\" "
+                      "FilterFrequency=\"&lt;&gt;\" ExtraHP=\"1e-320\" Parameter=\"-99999999999999999999\" "
+                      "ParameterLock=\"" + times ("|", 300000) + "\" Preset=\"" + times ("/..", 100000) + "\""), true },
         };
     }
 
@@ -174,10 +179,14 @@ TEST_F (BadInputTest, AWrappedHostStateChangesNoMoreThanItsDocumentSays)
 
         const auto element = korvo::XmlStore::parseText (korvo::XmlStore::textFromBytes (input.bytes.data(), input.bytes.size()));
 
-        if (input.setsMix)
-            EXPECT_EQ (processor.mix->getValue(), 0.25f) << input.name;
-        else if (element == nullptr)
+        // Nothing at all changes unless the state is ours and of a state's size.
+        const auto restorable = element != nullptr && korvo::XmlStore::hasTagIgnoringCase (*element, "Tarnwell_SETTINGS")
+                             && blob.getSize() <= static_cast<size_t> (Tarnwell::maximumStateSize);
+
+        if (! restorable)
             EXPECT_TRUE (snapshotOf (processor) == before) << input.name;
+        else if (input.setsMix)
+            EXPECT_EQ (processor.mix->getValue(), 0.25f) << input.name;
         else
             EXPECT_EQ (valuesOf (processor), before.values) << input.name;
     }
