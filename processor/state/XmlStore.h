@@ -35,6 +35,19 @@ public:
         large, unreadable or malformed. */
     static std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file);
 
+    /** What stands at a path that is read as a document. */
+    enum class FileContent
+    {
+        document,   // a document was read
+        nothing,    // nothing stands there, or a plain file with no text but blanks and zero bytes
+        unreadable  // something stands there that gives no document: a file too large, one that
+                    // cannot be opened, one this reader declines or that is malformed, a folder, a
+                    // device, a link that leads nowhere. What it holds is unknown.
+    };
+
+    /** parseFile, saying also what stood at the path. */
+    static std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file, FileContent& found);
+
     /** Unwraps the state blob that juce::AudioProcessor::copyXmlToBinary makes ("VC2!", a 32-bit
         length, the text); null when the data is no such blob. */
     static std::unique_ptr<juce::XmlElement> parseProcessorState (const void* data, int sizeInBytes);
@@ -47,7 +60,9 @@ public:
 
     /** Writes the bytes the same way: into a temporary file beside the target (made with
         juce::TemporaryFile's option flags), checked byte for byte, then put in the target's place.
-        False when anything failed; the target is then unchanged. */
+        False when anything failed; the target is then unchanged. A link standing at the target
+        stays: the file it leads to is replaced instead, and when it leads to no file nothing is
+        written. */
     static bool writeBytes (const void* data, size_t numBytes, const juce::File& target, int temporaryFileFlags = 0);
 
     /** The document form of preset and settings files: the XML declaration, attribute lines

@@ -545,6 +545,30 @@ TEST (TarnwellState, StartUpReadsTheInterfaceSettingsWithinTheirRanges)
     }
 }
 
+TEST (TarnwellState, StartUpMakesNoFileWhereALinkThatLeadsNowherePoints)
+{
+    for (const auto* name : { "Settings/Velmora.vls", "Settings/Tarnwell.vls", "Temp/News/Tarnwell.vln" })
+    {
+        CleanMakerFolder clean;
+        tarnwell::test::ScopedTempFolder elsewhere;
+        const auto link = makerFolder().getChildFile (name);
+        const auto target = elsewhere.get().getChildFile ("missing");
+        link.getParentDirectory().createDirectory();
+
+        if (! tarnwell::test::TestPlatform::makeFileLink (link, target))
+            GTEST_SKIP() << "this file system cannot make symbolic links (Wine cannot)";
+
+        {
+            Tarnwell processor;
+            ASSERT_TRUE (processor.notifications.waitForThreadToExit (30000));
+            processor.saveUISettings();
+        }
+
+        EXPECT_FALSE (target.exists()) << name;
+        EXPECT_TRUE (korvo::SystemFolders::isLink (link)) << name << ": the user's link stays";
+    }
+}
+
 TEST (TarnwellState, EveryLoadDipsTheOutputAndBringsItBackOver150ms)
 {
     CleanMakerFolder clean;

@@ -26,7 +26,8 @@ namespace korvo
         ~PluginNotifications() override;
 
         /** The start-up check, once, last in the processor's constructor: when "VL-pn1" is on, a
-            cache younger than 36 hours is read at once and the thread is started. */
+            cache younger than 36 hours is read at once and the thread is started. A maker-wide
+            settings file that is there but cannot be read asks nothing. */
         void checkForNotifications();
 
         /** Rebuilds the entries (and may raise the unread flag) from the cache file. */
