@@ -404,7 +404,12 @@ std::unique_ptr<juce::XmlElement> XmlStore::parseText (const juce::String& text)
         return {};
 
     const auto* bytes = text.toRawUTF8();
-    return DocumentScanner (bytes, std::strlen (bytes)).readDocument();
+    const auto numBytes = std::strlen (bytes);
+
+    if (numBytes > static_cast<size_t> (maximumFileSize))
+        return {};
+
+    return DocumentScanner (bytes, numBytes).readDocument();
 }
 
 std::unique_ptr<juce::XmlElement> XmlStore::parseFile (const juce::File& file)

@@ -13,7 +13,8 @@ namespace korvo
 class XmlStore
 {
 public:
-    /** Files larger than this are not read at all: no document of ours comes near it. */
+    /** Files, and texts of more bytes than this (a clipboard holds anything), are not read at
+        all: no document of ours comes near it. */
     static constexpr juce::int64 maximumFileSize = 32 * 1024 * 1024;
 
     /** An outer element with more attributes than this makes the document unusable: no document
@@ -28,7 +29,8 @@ public:
         well-formed document. Every reader of ours uses the outer element's attributes alone, so
         child elements and text are checked for form but not kept. The text is scanned without
         recursion, so no depth of nesting can exhaust a stack. A document type declaration
-        makes the text unusable: its entities could expand without bound or name other files. */
+        makes the text unusable: its entities could expand without bound or name other files.
+        A text longer than maximumFileSize bytes is not read. */
     static std::unique_ptr<juce::XmlElement> parseText (const juce::String& text);
 
     /** The document element of a file, or null when it is missing, empty, not a plain file, too

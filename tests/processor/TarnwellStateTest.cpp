@@ -1,4 +1,5 @@
 #include "processor/Tarnwell.h"
+#include "processor/state/XmlStore.h"
 
 #include "support/TestSupport.h"
 
@@ -650,6 +651,26 @@ TEST (TarnwellState, CopyAndPasteCarryEverySettingThroughTheSystemClipboard)
 
     destination.pastePresetFromClipboard();
     EXPECT_EQ (valuesOf (destination), valuesOf (source)) << "locks and the bypass do not hold back a paste";
+}
+
+TEST (TarnwellState, PastedTextIsReadUpToTheSizeOfTheLargestPresetFile)
+{
+    CleanMakerFolder clean;
+    Tarnwell processor;
+
+    // Pasted text of exactly the given size in bytes that sets "Mix", made so by a long value.
+    auto textOfSize = [] (juce::int64 size)
+    {
+        const auto bare = presetText ("Mix=\"0.25\" Padding=\"\"");
+        return presetText ("Mix=\"0.25\" Padding=\"" + juce::String::repeatedString ("x", (int) (size - (juce::int64) bare.getNumBytesAsUTF8())) + "\"");
+    };
+
+    const auto before = valuesOf (processor);
+    processor.loadPresetText (textOfSize (korvo::XmlStore::maximumFileSize + 1));
+    EXPECT_EQ (valuesOf (processor), before) << "more than any document of ours is not read";
+
+    processor.loadPresetText (textOfSize (korvo::XmlStore::maximumFileSize));
+    EXPECT_EQ (processor.mix->getValue(), 0.25f);
 }
 
 TEST (TarnwellStateThreads, AHostSavesAndRestoresWhileTheWindowChangesLocksAndPresets)
