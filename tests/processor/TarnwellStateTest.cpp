@@ -561,7 +561,7 @@ TEST (TarnwellState, StartUpMakesNoFileWhereALinkThatLeadsNowherePoints)
 
         {
             Tarnwell processor;
-            ASSERT_TRUE (processor.notifications.waitForThreadToExit (30000));
+            ASSERT_TRUE (processor.notifications.waitForRequestToEnd (30000));
             processor.saveUISettings();
         }
 
