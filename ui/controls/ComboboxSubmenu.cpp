@@ -248,6 +248,8 @@ namespace korvo
 
     void ComboboxSubmenu::readFolder()
     {
+        // A read now makes one that was put off needless.
+        stopTimer();
         readDue = false;
         listing = std::make_unique<PresetFolderListing> (settings.getPresetsFolder());
         presetPaths = listing->getPresetPaths();
@@ -270,6 +272,8 @@ namespace korvo
         if (menuUpToDate)
             return;
 
+        // The list is read before the menu is made from it: at first, a read is due.
+        jassert (listing != nullptr);
         menu.clear();
 
         const auto& folders = listing->getFolders();

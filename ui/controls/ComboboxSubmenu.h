@@ -17,8 +17,8 @@ namespace korvo
     // first. A choice is announced with a change message, on which the window loads the preset:
     // the browser itself never reads a preset file. Message thread only.
     //
-    // The folder is read only when the list can have changed: when the menu opens, and after a
-    // save or a delete (then not at once, but when the list is next needed, as at first).
+    // The folder is read only when the list can have changed: when the menu opens, a second
+    // after a delete, and after a save (then, as at first, when the list is next needed).
     // Choices and the steps to the next or previous preset go through the list as it was last
     // read, which keeps each preset's number. Each real folder is listed once, and the list is
     // bounded (see PresetFolderListing), so that no folder tree can hold up the window.
@@ -61,9 +61,9 @@ namespace korvo
         // The current preset's full path; an empty text when no listed preset is current.
         juce::String currentPresetPath();
         // Shows the name of a path and makes the listed preset of exactly that path current.
-        // "Init" shows "Init" and makes item 1 current; a path that names no file leaves the
-        // current number as it was, or none when a listed preset was current. With rebuild,
-        // the folder is read again before the list is next used.
+        // "Init" shows "Init" and makes item 1 current; a path that names no file leaves no
+        // listed preset current, and an empty text changes nothing. With rebuild, the folder
+        // is read again before the list is next used.
         void showPresetName (juce::String text, bool rebuild);
         // Reads the folder and rebuilds the menu now, or (deferred) clears the current number
         // and does so one second later: the delete action's way, while the trash takes the
