@@ -1,7 +1,8 @@
 // The preset browser over large and awkward presets folders: what one Next step costs with
 // 20,000 presets, what reading the folder and building the menu cost (when the menu opens;
-// after a save or a delete the folder is read before the list is next used), and what opening
-// the whole editor costs with those presets on disk.
+// after a save or a delete the folder is read before the list is next used), what a click on
+// the box costs until JUCE has the menu's window laid out, and what opening the whole editor
+// costs with those presets on disk.
 //
 // Each folder is made once, in a documents folder of its own inside the benchmarks' throw-away
 // home:
@@ -17,9 +18,11 @@
 #include "processor/state/PluginSettings.h"
 #include "ui/controls/ComboboxSubmenu.h"
 #include "ui/editor/TarnwellEditor.h"
+#include "ui/lookandfeel/KorvoLookAndFeel.h"
 
 #include "support/TestPlatform.h"
 #include "support/TestSupport.h"
+#include "support/UiTestSupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -156,6 +159,47 @@ namespace
         state.counters["entries"] = entries;
     }
 
+    // A click on the box, as far as JUCE takes it at once: the folder read, the menu made, and
+    // the menu's window made and laid out (inside its parent, as the window's look and feel
+    // has it), then closed again. Needs a display.
+    void clickTheBox (benchmark::State& state, const juce::String& scenario)
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+
+        if (! uitest::hasDisplay())
+        {
+            state.SkipWithError ("menus need a display");
+            return;
+        }
+
+        ScenarioFolder folder (scenario);
+        korvo::KorvoLookAndFeel lookAndFeel;
+        juce::Component window;
+        window.setSize (1000, 330);
+        korvo::ComboboxSubmenu box;
+        box.showProblem = nullptr;
+        window.addAndMakeVisible (box);
+        box.setBounds (361, 9, 202, 25);
+        window.setLookAndFeel (&lookAndFeel);
+        // As the window opens it.
+        box.showPresetName ("", true);
+
+        const juce::Point<float> at (4.0f, 4.0f);
+        const auto now = juce::Time::getCurrentTime();
+        const juce::MouseEvent press (juce::Desktop::getInstance().getMainMouseSource(), at, juce::ModifierKeys::leftButtonModifier,
+                                      1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &box, &box, now, at, now, 1, false);
+
+        for (auto _ : state)
+        {
+            box.mouseDown (press);
+            juce::PopupMenu::dismissAllActiveMenus();
+            uitest::pumpUntil ([&] { return window.getNumChildComponents() == 1; });
+        }
+
+        window.setLookAndFeel (nullptr);
+        window.removeChildComponent (&box);
+    }
+
     void openEditor (benchmark::State& state, const juce::String& scenario)
     {
         juce::ScopedJuceInitialiser_GUI juce;
@@ -180,5 +224,7 @@ BENCHMARK_CAPTURE (buildMenu, banks200x100, "banks200x100")->Unit (benchmark::kM
 BENCHMARK_CAPTURE (buildMenu, branchingLinks, "branchingLinks")->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (buildMenu, nested1500, "nested1500")->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (buildMenu, linkToUsr, "linkToUsr")->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (clickTheBox, flat20000, "flat20000")->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (clickTheBox, banks200x100, "banks200x100")->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (openEditor, flat20000, "flat20000")->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (openEditor, empty, "empty")->Unit (benchmark::kMillisecond);

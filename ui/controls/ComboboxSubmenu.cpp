@@ -4,6 +4,7 @@
 #include "platform/SystemFolders.h"
 #include "ui/controls/PresetFolderListing.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace korvo
@@ -297,11 +298,19 @@ namespace korvo
             for (const auto sub : folder.subFolders)
                 into.addSubMenu (folders[(size_t) sub].name, std::move (menus[(size_t) sub]), true);
 
-            for (int p = folder.firstPreset; p < folder.firstPreset + folder.numPresets; ++p)
+            // A menu of many thousand items takes JUCE a long moment to open and nobody a
+            // shorter one to scroll: the presets past the first few thousand are reached by
+            // stepping, which keeps them in their place in the list.
+            const auto shown = std::min (folder.numPresets, presetsPerMenu);
+
+            for (int p = folder.firstPreset; p < folder.firstPreset + shown; ++p)
             {
                 const auto number = p + 1;
                 into.addItem (number, displayNameOf (presetPaths[p]), true, number == currentItemNumber);
             }
+
+            if (shown < folder.numPresets)
+                into.addItem (noteItem, juce::String (folder.numPresets - shown) + " " + juce::translate (moreToStepNote), false, false);
 
             if (folder.tooDeep)
                 into.addItem (noteItem, juce::translate (tooDeepNote), false, false);

@@ -37,6 +37,10 @@ namespace korvo
         static constexpr const char* leftOutNote = "Too many to list: some are left out";
         // The note in a menu whose sub-folders lie deeper than the list goes.
         static constexpr const char* tooDeepNote = "Folders further down are left out";
+        // The presets one menu shows; the rest of its folder's presets are listed all the same
+        // and reached by stepping, as the note after them says (after their number).
+        static constexpr int presetsPerMenu = 2000;
+        static constexpr const char* moreToStepNote = "more presets: step to them with the arrows";
 
         ComboboxSubmenu();
         ~ComboboxSubmenu() override;
@@ -77,9 +81,9 @@ namespace korvo
         int getNumPresets();
 
         // The menu as it will show: every folder listed (each real one once) is a sub-menu
-        // with its own sub-folders first and then its presets; a folder met again holds a note
-        // that says where it is listed, and a menu that lost entries to a bound ends with a
-        // note that says so.
+        // with its own sub-folders first and then its presets (at most presetsPerMenu); a
+        // folder met again holds a note that says where it is listed, and a menu that lost
+        // entries to a bound ends with a note that says so.
         const juce::PopupMenu& getMenu();
         const juce::StringArray& getPresetPaths();
         juce::String getShownName() const { return label.getText(); }

@@ -27,10 +27,10 @@ namespace korvo
             int depth;        // levels of folders below the presets folder
         };
 
-        // Far above any real preset collection, and well below what makes a menu slow to build
-        // or to open (a menu deeper than a screen is wide cannot be used anyway). The presets
-        // stay below the number of the menu's "Open presets folder" item.
-        static constexpr Limits standardLimits { 2000, 50000, 200000, 32 };
+        // Far above any real preset collection, and well below what makes the list slow to read
+        // or a menu slow to open (and a menu deeper than a screen is wide cannot be used
+        // anyway). The presets stay below the number of the menu's "Open presets folder" item.
+        static constexpr Limits standardLimits { 1000, 50000, 200000, 32 };
 
         struct Folder
         {

@@ -166,3 +166,28 @@ TEST_F (BrowserFixture, FoldersNestedDeeperThanTheListGoesAreLeftOutWithANote)
 
     EXPECT_EQ (uitest::outline (*menu), "1 p" + twoDigits (depthBound) + "\n99998 Folders further down are left out -\n");
 }
+
+TEST_F (BrowserFixture, PresetsPastWhatOneMenuShowsAreReachedByStepping)
+{
+    constexpr int shownBound = korvo::ComboboxSubmenu::presetsPerMenu;
+    auto nameOf = [] (int i) { return "Preset " + juce::String (i).paddedLeft ('0', 4); };
+
+    // Small files will do: the browser reads no preset, and none of these is loaded.
+    for (int i = 1; i <= shownBound + 50; ++i)
+        ASSERT_TRUE (presetsFolder().getChildFile (nameOf (i) + ".vlp").create().wasOk());
+
+    box.showPresetName ("", true);
+    EXPECT_EQ (box.getNumPresets(), shownBound + 50);
+    const juce::StringArray menuEnd { juce::String (shownBound) + " " + nameOf (shownBound),
+                                      "99998 50 more presets: step to them with the arrows -", "---", "99999 Open presets folder" };
+    EXPECT_EQ (lastLines (box.getMenu(), 4), menuEnd);
+
+    // Stepping goes on past the last one shown, in the same order, and round to the first.
+    box.handleMenuResult (shownBound);
+    box.nextPreset();
+    EXPECT_EQ (box.getShownName(), nameOf (shownBound + 1));
+
+    box.handleMenuResult (shownBound + 50);
+    box.nextPreset();
+    EXPECT_EQ (box.getShownName(), nameOf (1));
+}
