@@ -34,6 +34,13 @@ public:
         system finds the file now. An empty file when nothing can be reached there. */
     static juce::File resolveLinks (const juce::File& file);
 
+    /** Makes an empty plain file where nothing stands yet; true when this call made it.
+        Whatever already stands at the path is left exactly as it is, and a link standing there
+        is never followed, not even one that leads nowhere: a missing file is made in its own
+        folder or not at all, never at the place a link names. Folders on the way are followed
+        as usual, and are not made. */
+    static bool createNewFile (const juce::File& file);
+
     /** Moves a plain file into the user's trash (on Windows the recycle bin), from where the
         user can restore it. False when it stays where it was. */
     static bool moveToTrash (const juce::File& file);

@@ -104,6 +104,24 @@ juce::File SystemFiles::resolveLinks (const juce::File& file)
     return juce::File (juce::CharPointer_UTF8 (resolved));
 }
 
+bool SystemFiles::createNewFile (const juce::File& file)
+{
+    const auto path = file.getFullPathName();
+
+    if (path.isEmpty())
+        return false;
+
+    // O_EXCL alone already refuses any link at the path; O_NOFOLLOW says so once more. Without
+    // them, O_CREAT would make the file that a dangling link names, wherever that is.
+    const int handle = open (path.toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+
+    if (handle < 0)
+        return false;
+
+    close (handle);
+    return true;
+}
+
 bool SystemFiles::moveToTrash (const juce::File& file)
 {
     struct stat info {};

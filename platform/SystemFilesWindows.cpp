@@ -113,6 +113,26 @@ juce::File SystemFiles::resolveLinks (const juce::File& file)
     return resolved.isNotEmpty() ? juce::File (resolved) : juce::File();
 }
 
+bool SystemFiles::createNewFile (const juce::File& file)
+{
+    const auto path = file.getFullPathName();
+
+    if (path.isEmpty())
+        return false;
+
+    // CREATE_NEW alone follows a symbolic link or a junction that leads nowhere and makes the
+    // file it names. Opened as the reparse point itself, the link counts as the file that is
+    // already there, and the call fails.
+    const auto handle = CreateFileW (path.toWideCharPointer(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                     nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+
+    CloseHandle (handle);
+    return true;
+}
+
 bool SystemFiles::moveToTrash (const juce::File& file)
 {
     // JUCE hands the file to the shell's recycle bin (undo allowed, no dialog).

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <limits>
+
 namespace korvo
 {
 
@@ -35,8 +37,9 @@ public:
         Nothing when the folder cannot be listed. Every name is valid text, whatever the disk
         holds: a name that is not (on Linux, bytes that are not UTF-8) shows the replacement
         character U+FFFD for each bad byte, so it can be shown, but it names nothing that can
-        be opened. */
-    static juce::Array<Entry> listFolder (const juce::File& folder);
+        be opened. Reading stops after maxEntries entries (in the order the system gives them),
+        so a caller can bound its work in a folder of any size. */
+    static juce::Array<Entry> listFolder (const juce::File& folder, int maxEntries = std::numeric_limits<int>::max());
 
     /** A text that names the folder itself rather than the path to it: two paths that lead to
         one folder (through links, junctions or mounts) give the same text. An empty text when

@@ -191,7 +191,7 @@ namespace
     }
 }
 
-juce::Array<SystemFolders::Entry> SystemFolders::listFolder (const juce::File& folder)
+juce::Array<SystemFolders::Entry> SystemFolders::listFolder (const juce::File& folder, int maxEntries)
 {
     juce::Array<Entry> entries;
     const auto path = folder.getFullPathName();
@@ -209,18 +209,33 @@ juce::Array<SystemFolders::Entry> SystemFolders::listFolder (const juce::File& f
     if (parent.back() != '/')
         parent += '/';
 
-    while (const auto* item = readdir (handle))
+    while (entries.size() < maxEntries)
     {
+        const auto* item = readdir (handle);
+
+        if (item == nullptr)
+            break;
+
         if (std::strspn (item->d_name, ".") == std::strlen (item->d_name))
             continue;
 
         Entry entry;
         const auto name = toText (item->d_name);
-        entry.file = juce::File (juce::String::fromUTF8 ((parent + name).c_str()));
+        // The folder's own path and a name without separators: nothing for the parser to mend.
+        entry.file = juce::File::createFileWithoutCheckingPath (juce::String::fromUTF8 ((parent + name).c_str()));
 
-        // Asked of the real name, and through links, as listing a folder does.
-        struct stat info {};
-        entry.isFolder = stat ((parent + item->d_name).c_str(), &info) == 0 && S_ISDIR (info.st_mode);
+        // Most file systems say in the listing itself what a plain file or folder is; a link,
+        // or an entry the listing does not describe, is asked of its real name and followed.
+        if (item->d_type == DT_DIR || item->d_type == DT_REG)
+        {
+            entry.isFolder = item->d_type == DT_DIR;
+        }
+        else
+        {
+            struct stat info {};
+            entry.isFolder = stat ((parent + item->d_name).c_str(), &info) == 0 && S_ISDIR (info.st_mode);
+        }
+
         entries.add (entry);
     }
 

@@ -32,13 +32,18 @@ bool SystemFolders::isLink (const juce::File& file)
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
 }
 
-juce::Array<SystemFolders::Entry> SystemFolders::listFolder (const juce::File& folder)
+juce::Array<SystemFolders::Entry> SystemFolders::listFolder (const juce::File& folder, int maxEntries)
 {
     // Names come from the system as UTF-16 and always make text here.
     juce::Array<Entry> entries;
 
     for (const auto& found : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
+    {
+        if (entries.size() >= maxEntries)
+            break;
+
         entries.add ({ found.getFile(), found.isDirectory() });
+    }
 
     return entries;
 }

@@ -79,7 +79,8 @@ void TarnwellState::getStateInformation (juce::MemoryBlock& destData)
 
 void TarnwellState::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto element = korvo::XmlStore::parseProcessorState (data, sizeInBytes);
+    // Anything but a state of ours changes nothing at all, not even the preset-change fade.
+    const auto element = readRestorableState (data, sizeInBytes);
 
     if (element == nullptr)
         return;
@@ -103,10 +104,22 @@ void TarnwellState::setStateInformation (const void* data, int sizeInBytes)
     loadPresetFromXml (element.get(), false);
 }
 
+std::unique_ptr<juce::XmlElement> TarnwellState::readRestorableState (const void* data, int sizeInBytes) const
+{
+    if (sizeInBytes > maximumStateSize)
+        return {};
+
+    auto element = korvo::XmlStore::parseProcessorState (data, sizeInBytes);
+
+    if (element == nullptr || ! korvo::XmlStore::hasTagIgnoringCase (*element, getStateTag()))
+        return {};
+
+    return element;
+}
+
 bool TarnwellState::isRestorableState (const void* data, int sizeInBytes) const
 {
-    const auto element = korvo::XmlStore::parseProcessorState (data, sizeInBytes);
-    return element != nullptr && korvo::XmlStore::hasTagIgnoringCase (*element, getStateTag());
+    return readRestorableState (data, sizeInBytes) != nullptr;
 }
 
 void TarnwellState::loadPresetFromXml (const juce::XmlElement* element, bool fromPresetFile)

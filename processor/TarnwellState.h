@@ -13,8 +13,14 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
 
     /** Whether the bytes hold this processor's own state: JUCE's wrapping of a document whose
-        element is the state element. Lets a host adapter refuse anything else untouched. */
+        element is the state element, no larger than maximumStateSize. Anything else is refused
+        by setStateInformation untouched; a host adapter can ask first. */
     bool isRestorableState (const void* data, int sizeInBytes) const;
+
+    /** A state of ours is about a kilobyte. Far beyond that, a host's state is refused whole and
+        never read: a long preset path or lock list would otherwise be kept and written back at
+        every save. */
+    static constexpr int maximumStateSize = 1024 * 1024;
 
     /** A preset file is accepted only when this text stands within its first 4096 bytes. It is
         the start of the document element, which every preset written by this product carries
@@ -60,6 +66,7 @@ protected:
 
 private:
     juce::String getStateTag() const;
+    std::unique_ptr<juce::XmlElement> readRestorableState (const void* data, int sizeInBytes) const;
 
     JUCE_DECLARE_NON_COPYABLE (TarnwellState)
 };

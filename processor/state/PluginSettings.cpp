@@ -1,5 +1,6 @@
 #include "processor/state/PluginSettings.h"
 
+#include "platform/SystemFiles.h"
 #include "platform/SystemFolders.h"
 #include "processor/state/XmlStore.h"
 
@@ -87,13 +88,16 @@ juce::String PluginSettings::getProductRootTag() const
     return productName + "_GLOBAL_SETTINGS";
 }
 
-juce::XmlElement* PluginSettings::loadTree (std::unique_ptr<juce::XmlElement>& tree, const juce::File& file,
+juce::XmlElement* PluginSettings::loadTree (std::unique_ptr<juce::XmlElement>& tree, bool& unreadable, const juce::File& file,
                                             const juce::String& rootTag)
 {
+    // Made only where nothing stands: a link that leads nowhere is neither followed nor replaced.
     if (! file.existsAsFile())
-        file.create();
+        korvo::SystemFiles::createNewFile (file);
 
-    auto parsed = korvo::XmlStore::parseFile (file);
+    auto found = korvo::XmlStore::FileContent::nothing;
+    auto parsed = korvo::XmlStore::parseFile (file, found);
+    unreadable = found == korvo::XmlStore::FileContent::unreadable;
 
     // Another tag is kept as it is: the file is the user's, not ours to rename.
     if (parsed == nullptr)
@@ -103,20 +107,26 @@ juce::XmlElement* PluginSettings::loadTree (std::unique_ptr<juce::XmlElement>& t
     return tree.get();
 }
 
-juce::XmlElement* PluginSettings::getTree (std::unique_ptr<juce::XmlElement>& tree, const juce::File& file,
+juce::XmlElement* PluginSettings::getTree (std::unique_ptr<juce::XmlElement>& tree, bool& unreadable, const juce::File& file,
                                            const juce::String& rootTag)
 {
-    return tree != nullptr ? tree.get() : loadTree (tree, file, rootTag);
+    return tree != nullptr ? tree.get() : loadTree (tree, unreadable, file, rootTag);
 }
 
 juce::XmlElement* PluginSettings::loadGlobalSettings()
 {
-    return loadTree (globalSettings, getGlobalSettingsFile(), getGlobalRootTag());
+    return loadTree (globalSettings, globalFileUnreadable, getGlobalSettingsFile(), getGlobalRootTag());
 }
 
 juce::XmlElement* PluginSettings::loadProductSettings()
 {
-    return loadTree (productSettings, getProductSettingsFile(), getProductRootTag());
+    return loadTree (productSettings, productFileUnreadable, getProductSettingsFile(), getProductRootTag());
+}
+
+bool PluginSettings::isGlobalSettingsFileUnreadable()
+{
+    getTree (globalSettings, globalFileUnreadable, getGlobalSettingsFile(), getGlobalRootTag());
+    return globalFileUnreadable;
 }
 
 bool PluginSettings::getGlobalBool (const juce::String& key, bool defaultValue)
@@ -124,19 +134,24 @@ bool PluginSettings::getGlobalBool (const juce::String& key, bool defaultValue)
     if (key.isEmpty())
         return defaultValue;
 
-    return getTree (globalSettings, getGlobalSettingsFile(), getGlobalRootTag())->getBoolAttribute (key, defaultValue);
+    return getTree (globalSettings, globalFileUnreadable, getGlobalSettingsFile(), getGlobalRootTag())
+        ->getBoolAttribute (key, defaultValue);
 }
 
 void PluginSettings::setGlobalValue (const juce::String& key, int value)
 {
     if (juce::XmlElement::isValidXmlName (key))
-        getTree (globalSettings, getGlobalSettingsFile(), getGlobalRootTag())->setAttribute (key, value);
+        getTree (globalSettings, globalFileUnreadable, getGlobalSettingsFile(), getGlobalRootTag())->setAttribute (key, value);
 }
 
 void PluginSettings::saveGlobalSettings()
 {
-    auto* tree = getTree (globalSettings, getGlobalSettingsFile(), getGlobalRootTag());
-    korvo::XmlStore::writeFile (*tree, getGlobalSettingsFile(), korvo::XmlStore::documentFormat());
+    auto* tree = getTree (globalSettings, globalFileUnreadable, getGlobalSettingsFile(), getGlobalRootTag());
+
+    // The file is shared by all of the maker's products: one we could not read may hold their
+    // keys and the user's own switches, which a tree of defaults must not replace.
+    if (! globalFileUnreadable)
+        korvo::XmlStore::writeFile (*tree, getGlobalSettingsFile(), korvo::XmlStore::documentFormat());
 }
 
 double PluginSettings::getProductDouble (const juce::String& key, double defaultValue)
@@ -144,20 +159,24 @@ double PluginSettings::getProductDouble (const juce::String& key, double default
     if (key.isEmpty())
         return defaultValue;
 
-    return korvo::XmlStore::getDoubleAttribute (*getTree (productSettings, getProductSettingsFile(), getProductRootTag()),
+    return korvo::XmlStore::getDoubleAttribute (*getTree (productSettings, productFileUnreadable, getProductSettingsFile(),
+                                                          getProductRootTag()),
                                                 key, defaultValue);
 }
 
 void PluginSettings::setProductValue (const juce::String& key, double value)
 {
     if (juce::XmlElement::isValidXmlName (key))
-        getTree (productSettings, getProductSettingsFile(), getProductRootTag())->setAttribute (key, value);
+        getTree (productSettings, productFileUnreadable, getProductSettingsFile(), getProductRootTag())->setAttribute (key, value);
 }
 
 bool PluginSettings::saveProductSettings()
 {
-    auto* tree = getTree (productSettings, getProductSettingsFile(), getProductRootTag());
-    return korvo::XmlStore::writeFile (*tree, getProductSettingsFile(), korvo::XmlStore::documentFormat());
+    auto* tree = getTree (productSettings, productFileUnreadable, getProductSettingsFile(), getProductRootTag());
+
+    // As with the maker-wide file: what could not be read is left for the user, not replaced.
+    return ! productFileUnreadable
+        && korvo::XmlStore::writeFile (*tree, getProductSettingsFile(), korvo::XmlStore::documentFormat());
 }
 
 std::unique_ptr<juce::XmlElement> PluginSettings::copyWithSortedAttributes (const juce::XmlElement& element)

@@ -28,20 +28,31 @@ public:
     juce::File getProductSettingsFile() const;
     juce::File getNotificationFile() const;
 
-    /** Reloads a tree from its file (creating the file empty when missing), replacing the one
-        in memory. A missing, empty or malformed file gives an empty tree with the file's root tag. */
+    /** Reloads a tree from its file (creating the file empty when nothing stands there), replacing
+        the one in memory. A file that gives no document gives an empty tree with the file's root
+        tag, so every key reads its default.
+
+        A file that stands there but could not be read (too large, declined by the reader,
+        malformed, not to be opened, a link that leads nowhere) may hold other products' keys
+        and the user's own choices: it is left exactly as it is, and saves do not write over it
+        until it can be read again. Only a file that holds nothing is replaced at the next save. */
     juce::XmlElement* loadGlobalSettings();
     juce::XmlElement* loadProductSettings();
+
+    /** True when the maker-wide tree in memory stands in for a file that could not be read: its
+        keys read their defaults, but the user's own choices may be in the file. */
+    bool isGlobalSettingsFileUnreadable();
 
     bool getGlobalBool (const juce::String& key, bool defaultValue);
     /** Memory only, until saveGlobalSettings. */
     void setGlobalValue (const juce::String& key, int value);
+    /** Writes nothing over a file that could not be read. */
     void saveGlobalSettings();
 
     double getProductDouble (const juce::String& key, double defaultValue);
     /** Memory only, until saveProductSettings. */
     void setProductValue (const juce::String& key, double value);
-    /** True when the file was written. */
+    /** True when the file was written; false also when it could not be read and was left. */
     bool saveProductSettings();
 
     /** A copy with the same tag and the attributes sorted by name (case-sensitive, by code
@@ -58,8 +69,10 @@ public:
     static constexpr const char* presetsSubfolderName = "Presets";
 
 private:
-    juce::XmlElement* loadTree (std::unique_ptr<juce::XmlElement>& tree, const juce::File& file, const juce::String& rootTag);
-    juce::XmlElement* getTree (std::unique_ptr<juce::XmlElement>& tree, const juce::File& file, const juce::String& rootTag);
+    juce::XmlElement* loadTree (std::unique_ptr<juce::XmlElement>& tree, bool& unreadable, const juce::File& file,
+                                const juce::String& rootTag);
+    juce::XmlElement* getTree (std::unique_ptr<juce::XmlElement>& tree, bool& unreadable, const juce::File& file,
+                               const juce::String& rootTag);
 
     juce::String getGlobalRootTag() const;
     juce::String getProductRootTag() const;
@@ -68,6 +81,9 @@ private:
     const juce::String makerName;
     std::unique_ptr<juce::XmlElement> productSettings;
     std::unique_ptr<juce::XmlElement> globalSettings;
+    // Whether each tree stands in for a file that could not be read, and is not to be saved over it.
+    bool productFileUnreadable = false;
+    bool globalFileUnreadable = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginSettings)
 };

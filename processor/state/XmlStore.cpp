@@ -1,5 +1,8 @@
 #include "processor/state/XmlStore.h"
 
+#include "platform/SystemFiles.h"
+#include "platform/SystemFolders.h"
+
 #include <algorithm>
 #include <charconv>
 #include <set>
@@ -401,16 +404,43 @@ std::unique_ptr<juce::XmlElement> XmlStore::parseText (const juce::String& text)
         return {};
 
     const auto* bytes = text.toRawUTF8();
-    return DocumentScanner (bytes, std::strlen (bytes)).readDocument();
+    const auto numBytes = std::strlen (bytes);
+
+    if (numBytes > static_cast<size_t> (maximumFileSize))
+        return {};
+
+    return DocumentScanner (bytes, numBytes).readDocument();
 }
 
 std::unique_ptr<juce::XmlElement> XmlStore::parseFile (const juce::File& file)
 {
-    // Devices and pipes report no size: they are never opened, so reading cannot block.
-    if (! file.existsAsFile())
+    auto found = FileContent::nothing;
+    return parseFile (file, found);
+}
+
+std::unique_ptr<juce::XmlElement> XmlStore::parseFile (const juce::File& file, FileContent& found)
+{
+    found = FileContent::unreadable;
+
+    // Devices and pipes are never opened, so reading cannot block.
+    const auto check = SystemFiles::checkReadable (file);
+
+    if (check.problem == SystemFiles::Problem::missing)
+    {
+        // A link that leads nowhere stands there all the same.
+        if (! SystemFolders::isLink (file))
+            found = FileContent::nothing;
+
+        return {};
+    }
+
+    if (check.problem != SystemFiles::Problem::none)
         return {};
 
     const auto size = file.getSize();
+
+    if (size == 0)
+        found = FileContent::nothing;
 
     if (size <= 0 || size > maximumFileSize)
         return {};
@@ -422,7 +452,27 @@ std::unique_ptr<juce::XmlElement> XmlStore::parseFile (const juce::File& file)
 
     juce::MemoryBlock data;
     in.readIntoMemoryBlock (data, static_cast<juce::pointer_sized_int> (maximumFileSize));
-    return parseText (textFromBytes (data.getData(), data.getSize()));
+    auto element = parseText (textFromBytes (data.getData(), data.getSize()));
+
+    if (element != nullptr)
+    {
+        found = FileContent::document;
+    }
+    else
+    {
+        // Only blanks and zero bytes, as a file cut short or zeroed by a crash can hold: nothing
+        // that anyone could read.
+        const auto* bytes = static_cast<const unsigned char*> (data.getData());
+        const auto* end = bytes + data.getSize();
+
+        if (data.getSize() >= 3 && std::memcmp (bytes, "\xef\xbb\xbf", 3) == 0)
+            bytes += 3;
+
+        if (std::all_of (bytes, end, [] (unsigned char c) { return c == 0 || c == ' ' || c == '\t' || c == '\r' || c == '\n'; }))
+            found = FileContent::nothing;
+    }
+
+    return element;
 }
 
 std::unique_ptr<juce::XmlElement> XmlStore::parseProcessorState (const void* data, int sizeInBytes)
@@ -449,10 +499,22 @@ bool XmlStore::writeFile (const juce::XmlElement& element, const juce::File& tar
 
 bool XmlStore::writeBytes (const void* data, size_t numBytes, const juce::File& target, int temporaryFileFlags)
 {
-    if (target.getFullPathName().isEmpty() || target.isDirectory())
+    auto destination = target;
+
+    // A link at the target is the user's: it stays, and the file it leads to takes the bytes. A
+    // link that leads nowhere is neither replaced nor followed to make a file where it points.
+    if (SystemFolders::isLink (target))
+    {
+        destination = SystemFiles::resolveLinks (target);
+
+        if (! destination.existsAsFile())
+            return false;
+    }
+
+    if (destination.getFullPathName().isEmpty() || destination.isDirectory())
         return false;
 
-    juce::TemporaryFile temporary (target, temporaryFileFlags);
+    juce::TemporaryFile temporary (destination, temporaryFileFlags);
 
     {
         juce::FileOutputStream out (temporary.getFile());

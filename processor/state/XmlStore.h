@@ -13,7 +13,8 @@ namespace korvo
 class XmlStore
 {
 public:
-    /** Files larger than this are not read at all: no document of ours comes near it. */
+    /** Files, and texts of more bytes than this (a clipboard holds anything), are not read at
+        all: no document of ours comes near it. */
     static constexpr juce::int64 maximumFileSize = 32 * 1024 * 1024;
 
     /** An outer element with more attributes than this makes the document unusable: no document
@@ -28,12 +29,26 @@ public:
         well-formed document. Every reader of ours uses the outer element's attributes alone, so
         child elements and text are checked for form but not kept. The text is scanned without
         recursion, so no depth of nesting can exhaust a stack. A document type declaration
-        makes the text unusable: its entities could expand without bound or name other files. */
+        makes the text unusable: its entities could expand without bound or name other files.
+        A text longer than maximumFileSize bytes is not read. */
     static std::unique_ptr<juce::XmlElement> parseText (const juce::String& text);
 
     /** The document element of a file, or null when it is missing, empty, not a plain file, too
         large, unreadable or malformed. */
     static std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file);
+
+    /** What stands at a path that is read as a document. */
+    enum class FileContent
+    {
+        document,   // a document was read
+        nothing,    // nothing stands there, or a plain file with no text but blanks and zero bytes
+        unreadable  // something stands there that gives no document: a file too large, one that
+                    // cannot be opened, one this reader declines or that is malformed, a folder, a
+                    // device, a link that leads nowhere. What it holds is unknown.
+    };
+
+    /** parseFile, saying also what stood at the path. */
+    static std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file, FileContent& found);
 
     /** Unwraps the state blob that juce::AudioProcessor::copyXmlToBinary makes ("VC2!", a 32-bit
         length, the text); null when the data is no such blob. */
@@ -47,7 +62,9 @@ public:
 
     /** Writes the bytes the same way: into a temporary file beside the target (made with
         juce::TemporaryFile's option flags), checked byte for byte, then put in the target's place.
-        False when anything failed; the target is then unchanged. */
+        False when anything failed; the target is then unchanged. A link standing at the target
+        stays: the file it leads to is replaced instead, and when it leads to no file nothing is
+        written. */
     static bool writeBytes (const void* data, size_t numBytes, const juce::File& target, int temporaryFileFlags = 0);
 
     /** The document form of preset and settings files: the XML declaration, attribute lines

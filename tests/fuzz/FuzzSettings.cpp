@@ -4,6 +4,8 @@
 
 #include "processor/state/PluginSettings.h"
 
+#include <cstring>
+
 using namespace tarnwell::fuzz;
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
@@ -24,10 +26,24 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     settings.setGlobalValue ("VL-AccelerateGUI", 1);
     settings.saveGlobalSettings();
 
+    // Both files hold the same bytes: either both can be read or neither.
+    const auto unreadable = settings.isGlobalSettingsFileUnreadable();
+
     settings.loadProductSettings();
     const auto scale = settings.getProductDouble ("WindowSize", 1.0);
     settings.setProductValue ("Brightness", 0.25);
-    require (settings.saveProductSettings(), "the product settings save");
+    require (settings.saveProductSettings() != unreadable, "the product settings save unless they could not be read");
+
+    if (unreadable)
+    {
+        juce::MemoryBlock global, product;
+        settings.getGlobalSettingsFile().loadFileAsData (global);
+        settings.getProductSettingsFile().loadFileAsData (product);
+        require (global.getSize() == size && product.getSize() == size
+                     && (size == 0 || (std::memcmp (global.getData(), data, size) == 0 && std::memcmp (product.getData(), data, size) == 0)),
+                 "a file that could not be read is left as it was");
+        return 0;
+    }
 
     PluginSettings reader;
     require (reader.getGlobalBool ("VL-AccelerateGUI", false), "a saved switch reads back");

@@ -115,13 +115,24 @@ TEST (Vst3State, LocksAndThePresetPathComeBackAndTheCounterRisesByOne)
     EXPECT_EQ (saved->getIntAttribute ("Parameter"), 18);
 }
 
-TEST (Vst3State, ABrokenStateFromTheHostChangesNothing)
+TEST (Vst3State, ABrokenForeignOrOversizedStateFromTheHostChangesNothing)
 {
     auto plugin = loadTarnwell();
     ASSERT_NE (plugin, nullptr);
     findParameter (*plugin, "Mix")->setValueNotifyingHost (0.625f);
+
+    // Locks and a preset path, which a refused state must leave as they are too.
+    auto own = productStateOf (*plugin);
+    ASSERT_NE (own, nullptr);
+    own->setAttribute ("ParameterLock", "Input");
+    own->setAttribute ("Preset", "/home/someone/Documents/Velmora/Presets/Tarnwell/Mine.vlp");
+    juce::MemoryBlock ownBlob;
+    juce::AudioProcessor::copyXmlToBinary (*own, ownBlob);
+    const auto hostState = withComponentState (stateOf (*plugin), ownBlob);
+    plugin->setStateInformation (hostState.getData(), static_cast<int> (hostState.getSize()));
+
     const auto before = valuesOf (*plugin);
-    const auto hostState = stateOf (*plugin);
+    ASSERT_EQ (findParameter (*plugin, "Mix")->getValue(), 0.625f);
 
     juce::Random random (99);
     juce::MemoryBlock noise (4096);
@@ -131,14 +142,40 @@ TEST (Vst3State, ABrokenStateFromTheHostChangesNothing)
 
     juce::MemoryBlock wrongTag;
     juce::AudioProcessor::copyXmlToBinary (juce::XmlElement ("Other_SETTINGS"), wrongTag);
+
+    // Well-formed, of a tag that is not ours, with values that would mean something if it were.
+    juce::XmlElement foreign ("Other_SETTINGS");
+    foreign.setAttribute ("ParameterLock", "");
+    foreign.setAttribute ("Preset", "/etc/passwd");
+    foreign.setAttribute ("Mix", 0.1);
+    juce::MemoryBlock foreignBlob;
+    juce::AudioProcessor::copyXmlToBinary (foreign, foreignBlob);
+
+    // Ours in every way but its size: a preset path of 2 MB.
+    auto oversized = juce::XmlElement (*own);
+    oversized.setAttribute ("Mix", 0.1);
+    oversized.setAttribute ("Preset", juce::String::repeatedString ("/..", 700000));
+    juce::MemoryBlock oversizedBlob;
+    juce::AudioProcessor::copyXmlToBinary (oversized, oversizedBlob);
+
     const auto component = componentStateOf (hostState);
     const juce::MemoryBlock truncated (component.getData(), component.getSize() / 2);
 
-    for (const auto& broken : { noise, wrongTag, truncated, juce::MemoryBlock() })
+    struct Case { const char* what; juce::MemoryBlock component; };
+
+    for (const auto& c : { Case { "noise", noise }, Case { "an empty element of another tag", wrongTag },
+                           Case { "another product's element", foreignBlob }, Case { "a state of 2 MB", oversizedBlob },
+                           Case { "half a state", truncated }, Case { "nothing", juce::MemoryBlock() } })
     {
-        const auto state = withComponentState (hostState, broken);
+        const auto state = withComponentState (hostState, c.component);
         plugin->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
-        EXPECT_EQ (valuesOf (*plugin), before);
+        EXPECT_EQ (valuesOf (*plugin), before) << c.what;
+
+        const auto saved = productStateOf (*plugin);
+        ASSERT_NE (saved, nullptr) << c.what;
+        EXPECT_EQ (saved->getStringAttribute ("ParameterLock"), "Input") << c.what;
+        // Compared, not printed: a failure would otherwise show megabytes.
+        EXPECT_TRUE (saved->getStringAttribute ("Preset") == "/home/someone/Documents/Velmora/Presets/Tarnwell/Mine.vlp") << c.what;
     }
 
     plugin->setStateInformation (noise.getData(), static_cast<int> (noise.getSize()));

@@ -110,6 +110,33 @@ TEST (SystemFolders, OnlyASymbolicLinkCountsAsALink)
     EXPECT_FALSE (SystemFolders::isLink (juce::File()));
 }
 
+TEST (SystemFolders, ListsEveryKindOfEntryAsFolderOrNotAndStopsAtTheBound)
+{
+    ScopedTempFolder temp;
+    const auto& folder = temp.get();
+    ASSERT_TRUE (folder.getChildFile ("folder").createDirectory().wasOk());
+    ASSERT_TRUE (folder.getChildFile ("file.vlp").replaceWithText ("text"));
+    ASSERT_EQ (symlink ("folder", folder.getChildFile ("link to folder").getFullPathName().toRawUTF8()), 0);
+    ASSERT_EQ (symlink ("file.vlp", folder.getChildFile ("link to file").getFullPathName().toRawUTF8()), 0);
+    ASSERT_EQ (symlink ("/nowhere/at/all", folder.getChildFile ("dangling").getFullPathName().toRawUTF8()), 0);
+    ASSERT_EQ (mkfifo (folder.getChildFile ("pipe").getFullPathName().toRawUTF8(), 0600), 0);
+
+    juce::StringArray listed;
+
+    for (const auto& entry : SystemFolders::listFolder (folder))
+    {
+        EXPECT_EQ (entry.file.getParentDirectory(), folder);
+        listed.add (entry.file.getFileName() + (entry.isFolder ? "/" : ""));
+    }
+
+    listed.sort (false);
+    EXPECT_EQ (listed, juce::StringArray ({ "dangling", "file.vlp", "folder/", "link to file", "link to folder/", "pipe" }));
+
+    // However many it holds, no more are read than asked for.
+    for (const auto bound : { 0, 1, 4, 6, 100 })
+        EXPECT_EQ (SystemFolders::listFolder (folder, bound).size(), juce::jmin (bound, 6)) << bound;
+}
+
 TEST (SystemFolders, HandsAWebAddressToXdgOpenAsItIsWithoutAShell)
 {
     tarnwell::test::ScopedTempFolder scratch;

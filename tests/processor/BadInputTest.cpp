@@ -94,6 +94,11 @@ namespace
                       "FilterFrequency=\"&lt;&gt;\" LFOWave=\"" + times ("S&amp;H", 1000) + "\" ExtraHP=\"1e-320\" "
                       "Parameter=\"-99999999999999999999\" ParameterLock=\"" + times ("|", 1000000) + "\" "
                       "Preset=\"" + times ("/..", 300000) + "\""), true },
+            // The same within what a host state may hold, so that a host's state reaches them too.
+            { "absurd values in a state of bounded size",
+              preset ("Mix=\"0.25\" Input=\"1e308\" Output=\"-1e308\" FilterImpedance=\"nan\" FilterCharacter=\"-inf\" "
+                      "FilterFrequency=\"&lt;&gt;\" ExtraHP=\"1e-320\" Parameter=\"-99999999999999999999\" "
+                      "ParameterLock=\"" + times ("|", 300000) + "\" Preset=\"" + times ("/..", 100000) + "\""), true },
         };
     }
 
@@ -174,10 +179,14 @@ TEST_F (BadInputTest, AWrappedHostStateChangesNoMoreThanItsDocumentSays)
 
         const auto element = korvo::XmlStore::parseText (korvo::XmlStore::textFromBytes (input.bytes.data(), input.bytes.size()));
 
-        if (input.setsMix)
-            EXPECT_EQ (processor.mix->getValue(), 0.25f) << input.name;
-        else if (element == nullptr)
+        // Nothing at all changes unless the state is ours and of a state's size.
+        const auto restorable = element != nullptr && korvo::XmlStore::hasTagIgnoringCase (*element, "Tarnwell_SETTINGS")
+                             && blob.getSize() <= static_cast<size_t> (Tarnwell::maximumStateSize);
+
+        if (! restorable)
             EXPECT_TRUE (snapshotOf (processor) == before) << input.name;
+        else if (input.setsMix)
+            EXPECT_EQ (processor.mix->getValue(), 0.25f) << input.name;
         else
             EXPECT_EQ (valuesOf (processor), before.values) << input.name;
     }
@@ -216,7 +225,7 @@ TEST_F (BadInputTest, BadClipboardTextChangesNoMoreThanItSays)
     }
 }
 
-TEST_F (BadInputTest, BadSettingsFilesGiveTheDefaultsAndAreReplacedWholeAtTheNextSave)
+TEST_F (BadInputTest, BadSettingsFilesGiveTheDefaultsAndAreReplacedOnlyWhenTheyHoldNothing)
 {
     PluginSettings settings;
     const auto productFile = settings.getProductSettingsFile();
@@ -237,11 +246,24 @@ TEST_F (BadInputTest, BadSettingsFilesGiveTheDefaultsAndAreReplacedWholeAtTheNex
         // As text: two empty blocks would hand memcmp null pointers.
         EXPECT_TRUE (std::string (onDisk.begin(), onDisk.end()) == input.bytes) << "reading never writes: " << input.name;
 
+        // A document is saved again, and so is a file with nothing in it; anything else may hold
+        // keys that nobody can read now, and stays as it is.
+        const auto isDocument = korvo::XmlStore::parseText (korvo::XmlStore::textFromBytes (input.bytes.data(), input.bytes.size())) != nullptr;
+        const auto body = input.bytes.compare (0, 3, "\xef\xbb\xbf") == 0 ? input.bytes.substr (3) : input.bytes;
+        const auto holdsNothing = body.find_first_not_of (std::string (" \t\r\n\0", 5)) == std::string::npos;
+
         settings.loadProductSettings();
         settings.setProductValue ("WindowSize", 1.5);
-        ASSERT_TRUE (settings.saveProductSettings()) << input.name;
+        EXPECT_EQ (settings.saveProductSettings(), isDocument || holdsNothing) << input.name;
 
         PluginSettings again;
-        EXPECT_EQ (again.getProductDouble ("WindowSize", 1.0), 1.5) << input.name;
+        EXPECT_EQ (again.getProductDouble ("WindowSize", 1.0), isDocument || holdsNothing ? 1.5 : 1.0) << input.name;
+
+        if (! isDocument && ! holdsNothing)
+        {
+            juce::MemoryBlock afterSave;
+            productFile.loadFileAsData (afterSave);
+            EXPECT_TRUE (std::string (afterSave.begin(), afterSave.end()) == input.bytes) << "left as it was: " << input.name;
+        }
     }
 }

@@ -1,4 +1,5 @@
 #include "processor/Tarnwell.h"
+#include "processor/state/XmlStore.h"
 
 #include "support/TestSupport.h"
 
@@ -296,6 +297,71 @@ TEST (TarnwellState, ATagDifferingOnlyInCaseIsAcceptedAnotherTagChangesNothing)
     EXPECT_EQ (valuesOf (processor), before);
 }
 
+TEST (TarnwellState, AHostStateNotOursOrFarLargerThanOursChangesNothingNotEvenTheFade)
+{
+    CleanMakerFolder clean;
+    Tarnwell processor;
+    processor.prepareToPlay (48000.0, 512);
+
+    auto own = processor.createStateXml();
+    own->setAttribute ("ParameterLock", "Input");
+    own->setAttribute ("Preset", elsewhere ("Mine.vlp"));
+    own->setAttribute ("Parameter", 7);
+    restore (processor, *own);
+    fadeGains (processor, 7200);
+
+    // A state of ours whose blob is exactly the given size, made so by a long attribute.
+    auto ofSize = [&] (const char* attribute, int size)
+    {
+        auto element = processor.createStateXml();
+        element->setAttribute ("Mix", 0.25);
+        element->setAttribute (attribute, "");
+        juce::MemoryBlock bare;
+        juce::AudioProcessor::copyXmlToBinary (*element, bare);
+        element->setAttribute (attribute, juce::String::repeatedString ("x", size - static_cast<int> (bare.getSize())));
+        juce::MemoryBlock blob;
+        juce::AudioProcessor::copyXmlToBinary (*element, blob);
+        return blob;
+    };
+
+    juce::XmlElement foreign ("Other_SETTINGS");
+    foreign.setAttribute ("ParameterLock", "");
+    foreign.setAttribute ("Preset", "/etc/passwd");
+    foreign.setAttribute ("Mix", 0.1);
+    juce::MemoryBlock foreignBlob;
+    juce::AudioProcessor::copyXmlToBinary (foreign, foreignBlob);
+
+    struct Case { const char* what; juce::MemoryBlock blob; };
+    const Case refused[] = { { "another product's element", foreignBlob },
+                             { "a preset path one byte over the bound", ofSize ("Preset", Tarnwell::maximumStateSize + 1) },
+                             { "a lock list of 8 MB", ofSize ("ParameterLock", 8 * 1024 * 1024) } };
+    ASSERT_EQ (refused[1].blob.getSize(), static_cast<size_t> (Tarnwell::maximumStateSize + 1));
+
+    for (const auto& c : refused)
+    {
+        const auto values = valuesOf (processor);
+
+        processor.setStateInformation (c.blob.getData(), static_cast<int> (c.blob.getSize()));
+
+        EXPECT_FALSE (processor.isRestorableState (c.blob.getData(), static_cast<int> (c.blob.getSize()))) << c.what;
+        EXPECT_EQ (valuesOf (processor), values) << c.what;
+        EXPECT_TRUE (processor.getLockedParameterList() == "Input") << c.what;
+        // Compared, not printed: a failure would otherwise show megabytes.
+        EXPECT_TRUE (processor.getCurrentPresetFile().getFullPathName() == elsewhere ("Mine.vlp")) << c.what;
+        EXPECT_EQ (processor.getSaveCounter(), 7) << c.what;
+        EXPECT_EQ (fadeGains (processor, 4), std::vector<float> (4, 1.0f)) << c.what << ": no dip either";
+    }
+
+    // A state right at the bound is still ours to restore.
+    const auto largest = ofSize ("Preset", Tarnwell::maximumStateSize);
+    ASSERT_EQ (largest.getSize(), static_cast<size_t> (Tarnwell::maximumStateSize));
+    EXPECT_TRUE (processor.isRestorableState (largest.getData(), static_cast<int> (largest.getSize())));
+    processor.setStateInformation (largest.getData(), static_cast<int> (largest.getSize()));
+    EXPECT_EQ (processor.mix->getValue(), 0.25f);
+    const auto path = processor.getCurrentPresetFile().getFullPathName();
+    EXPECT_TRUE (path.containsOnly ("x") && path.length() > Tarnwell::maximumStateSize - 4096) << path.length();
+}
+
 TEST (TarnwellState, TheMarkerMustStandWithinTheFirst4096Bytes)
 {
     CleanMakerFolder clean;
@@ -480,6 +546,30 @@ TEST (TarnwellState, StartUpReadsTheInterfaceSettingsWithinTheirRanges)
     }
 }
 
+TEST (TarnwellState, StartUpMakesNoFileWhereALinkThatLeadsNowherePoints)
+{
+    for (const auto* name : { "Settings/Velmora.vls", "Settings/Tarnwell.vls", "Temp/News/Tarnwell.vln" })
+    {
+        CleanMakerFolder clean;
+        tarnwell::test::ScopedTempFolder elsewhere;
+        const auto link = makerFolder().getChildFile (name);
+        const auto target = elsewhere.get().getChildFile ("missing");
+        link.getParentDirectory().createDirectory();
+
+        if (! tarnwell::test::TestPlatform::makeFileLink (link, target))
+            GTEST_SKIP() << "this file system cannot make symbolic links (Wine cannot)";
+
+        {
+            Tarnwell processor;
+            ASSERT_TRUE (processor.notifications.waitForRequestToEnd (30000));
+            processor.saveUISettings();
+        }
+
+        EXPECT_FALSE (target.exists()) << name;
+        EXPECT_TRUE (korvo::SystemFolders::isLink (link)) << name << ": the user's link stays";
+    }
+}
+
 TEST (TarnwellState, EveryLoadDipsTheOutputAndBringsItBackOver150ms)
 {
     CleanMakerFolder clean;
@@ -561,6 +651,26 @@ TEST (TarnwellState, CopyAndPasteCarryEverySettingThroughTheSystemClipboard)
 
     destination.pastePresetFromClipboard();
     EXPECT_EQ (valuesOf (destination), valuesOf (source)) << "locks and the bypass do not hold back a paste";
+}
+
+TEST (TarnwellState, PastedTextIsReadUpToTheSizeOfTheLargestPresetFile)
+{
+    CleanMakerFolder clean;
+    Tarnwell processor;
+
+    // Pasted text of exactly the given size in bytes that sets "Mix", made so by a long value.
+    auto textOfSize = [] (juce::int64 size)
+    {
+        const auto bare = presetText ("Mix=\"0.25\" Padding=\"\"");
+        return presetText ("Mix=\"0.25\" Padding=\"" + juce::String::repeatedString ("x", (int) (size - (juce::int64) bare.getNumBytesAsUTF8())) + "\"");
+    };
+
+    const auto before = valuesOf (processor);
+    processor.loadPresetText (textOfSize (korvo::XmlStore::maximumFileSize + 1));
+    EXPECT_EQ (valuesOf (processor), before) << "more than any document of ours is not read";
+
+    processor.loadPresetText (textOfSize (korvo::XmlStore::maximumFileSize));
+    EXPECT_EQ (processor.mix->getValue(), 0.25f);
 }
 
 TEST (TarnwellStateThreads, AHostSavesAndRestoresWhileTheWindowChangesLocksAndPresets)

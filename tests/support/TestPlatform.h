@@ -26,6 +26,11 @@ public:
         a junction on Windows. False where the file system cannot make one (Wine cannot). */
     static bool makeFolderLink (const juce::File& link, const juce::File& target);
 
+    /** Makes link, which must not exist yet, a symbolic link to the file target, which need not
+        exist. False where the system cannot make one (Wine cannot; Windows only with the right to
+        make symbolic links or in developer mode). */
+    static bool makeFileLink (const juce::File& link, const juce::File& target);
+
     TestPlatform() = delete;
 };
 

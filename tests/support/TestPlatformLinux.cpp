@@ -1,6 +1,7 @@
 #include "TestPlatform.h"
 
 #include <cstdlib>
+#include <unistd.h>
 
 namespace tarnwell::test
 {
@@ -30,6 +31,11 @@ juce::File TestPlatform::useThrowAwayHome (const char* purpose)
 bool TestPlatform::makeFolderLink (const juce::File& link, const juce::File& target)
 {
     return target.createSymbolicLink (link, false);
+}
+
+bool TestPlatform::makeFileLink (const juce::File& link, const juce::File& target)
+{
+    return symlink (target.getFullPathName().toRawUTF8(), link.getFullPathName().toRawUTF8()) == 0;
 }
 
 } // namespace tarnwell::test

@@ -84,4 +84,14 @@ bool TestPlatform::makeFolderLink (const juce::File& link, const juce::File& tar
     return made;
 }
 
+bool TestPlatform::makeFileLink (const juce::File& link, const juce::File& target)
+{
+    // Allowed without the right to make links where Windows is in developer mode. Looked at
+    // afterwards: a system can report success without having made the link.
+    constexpr DWORD allowUnprivileged = 0x2;
+    return CreateSymbolicLinkW (link.getFullPathName().toWideCharPointer(), target.getFullPathName().toWideCharPointer(),
+                                allowUnprivileged) != FALSE
+        && korvo::SystemFolders::isLink (link);
+}
+
 } // namespace tarnwell::test

@@ -2,66 +2,16 @@
 
 #include "platform/SystemFiles.h"
 #include "platform/SystemFolders.h"
+#include "ui/controls/PresetFolderListing.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace korvo
 {
     namespace
     {
-        // Links of links are followed to the end; a longer chain than the system itself would
-        // follow is left where it stands.
-        constexpr int maximumLinkHops = 40;
-
         const juce::juce_wchar unreadableCharacter = 0xfffd;
-
-        // Sub-folders and presets alike: by the name after the last separator, digits by their
-        // number and letters without regard to case. Equal names keep an order of their own
-        // (by full path), so a rebuild never reorders them. A stable sort: it stays within the
-        // list even when odd names make the natural order inconsistent.
-        void sortByName (juce::Array<juce::File>& files)
-        {
-            std::stable_sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
-            {
-                const auto order = a.getFileName().compareNatural (b.getFileName());
-                return order != 0 ? order < 0 : a.getFullPathName() < b.getFullPathName();
-            });
-        }
-
-        // The sub-folders, or the presets, directly in a folder, sorted. Listed through the
-        // system layer, which never hands over a name that is not valid text.
-        juce::Array<juce::File> childrenOf (const juce::File& folder, bool folders)
-        {
-            juce::Array<juce::File> children;
-
-            for (const auto& entry : SystemFolders::listFolder (folder))
-                if (entry.isFolder == folders && (folders || entry.file.getFileName().matchesWildcard ("*.vlp", true)))
-                    children.add (entry.file);
-
-            sortByName (children);
-            return children;
-        }
-
-        juce::File followLinks (juce::File file)
-        {
-            for (int hop = 0; hop < maximumLinkHops && SystemFolders::isLink (file); ++hop)
-            {
-                const auto target = file.getLinkedTarget();
-
-                if (target == file)
-                    break;
-
-                file = target;
-            }
-
-            return file;
-        }
-
-        juce::String identityOf (const juce::File& folder)
-        {
-            const auto identity = SystemFolders::getFolderIdentity (folder);
-            return identity.isNotEmpty() ? identity : folder.getFullPathName();
-        }
 
         // A name whose bytes are not valid text arrives with the replacement character where
         // the bad bytes were; control characters cannot be drawn either.
@@ -134,6 +84,10 @@ namespace korvo
 
     void ComboboxSubmenu::mouseDown (const juce::MouseEvent&)
     {
+        // Opening the menu is when the user looks at the list: the folder is read again, so that
+        // what changed on disk since shows. Steps and choices go through the list as it was read.
+        buildPresetMenu (false);
+
         menu.showMenuAsync (juce::PopupMenu::Options()
                                 .withTargetComponent (this)
                                 .withMinimumWidth (getWidth())
@@ -172,41 +126,66 @@ namespace korvo
             return;
         }
 
-        currentItemNumber = itemNumber;
-        const auto path = currentPresetPath();
-        showPresetName (path, true);
-        reportIfUnloadable (path);
-        sendChangeMessage();
+        readIfDue();
+        selectItem (itemNumber);
     }
 
     void ComboboxSubmenu::nextPreset()
     {
-        auto next = currentItemNumber + 1;
-        currentItemNumber = next;
+        readIfDue();
 
-        if (next >= nextItemNumber)
-        {
-            next = 1;
-            currentItemNumber = 1;
-        }
-        else if (next == openFolderItem)
-        {
-            openPresetsFolder();
-            return;
-        }
+        // Past the last (or with no presets at all) back to the first. The list holds fewer
+        // presets than the number of "Open presets folder", so a step never lands on it.
+        const auto next = currentItemNumber + 1;
+        selectItem (next >= nextItemNumber ? 1 : next);
+    }
 
-        const auto path = next > 0 && next < nextItemNumber ? presetPaths[next - 1] : juce::String();
-        showPresetName (path, true);
-        reportIfUnloadable (path);
+    void ComboboxSubmenu::selectItem (int itemNumber)
+    {
+        // Through the list as it was read: a step costs the same for twenty presets or twenty
+        // thousand. A preset that cannot be loaded stays the current one, so that the next step
+        // goes on from it rather than from the start.
+        currentItemNumber = itemNumber;
+        currentPath = currentPresetPath();
+        menuUpToDate = false;
+        label.setText (displayNameOf (currentPath), juce::dontSendNotification);
+        reportIfUnloadable (currentPath);
         sendChangeMessage();
     }
 
-    juce::String ComboboxSubmenu::currentPresetPath() const
+    juce::String ComboboxSubmenu::currentPresetPath()
     {
+        readIfDue();
+
         if (currentItemNumber > 0 && currentItemNumber < nextItemNumber)
             return presetPaths[currentItemNumber - 1];
 
         return {};
+    }
+
+    int ComboboxSubmenu::getCurrentItemNumber()
+    {
+        readIfDue();
+        return currentItemNumber;
+    }
+
+    int ComboboxSubmenu::getNumPresets()
+    {
+        readIfDue();
+        return nextItemNumber - 1;
+    }
+
+    const juce::PopupMenu& ComboboxSubmenu::getMenu()
+    {
+        readIfDue();
+        makeMenu();
+        return menu;
+    }
+
+    const juce::StringArray& ComboboxSubmenu::getPresetPaths()
+    {
+        readIfDue();
+        return presetPaths;
     }
 
     void ComboboxSubmenu::showPresetName (juce::String text, bool rebuild)
@@ -215,46 +194,36 @@ namespace korvo
         if (juce::File::getSeparatorChar() != '/')
             text = text.replaceCharacter ('/', juce::File::getSeparatorChar());
 
-        const auto file = fileOfPath (text);
-        const auto namesAFile = file.existsAsFile();
-
-        // A chosen preset that has gone since the list was made: after the rebuild its number
-        // belongs to another preset, which must neither be ticked nor loaded in its place.
-        if (! namesAFile && text.isNotEmpty() && text != "Init" && currentItemNumber > 0)
-            currentItemNumber = 0;
-
+        // Read again when the list is next needed, not now: a window opens, or a save ends,
+        // without waiting for a large folder.
         if (rebuild)
-            buildPresetMenu (false);
+            readDue = true;
+
+        menuUpToDate = false;
 
         if (text == "Init")
         {
             label.setText ("Init", juce::dontSendNotification);
             currentItemNumber = 1;
+            currentPath = {};
             return;
         }
 
         label.setText (displayNameOf (text), juce::dontSendNotification);
 
-        if (namesAFile)
+        if (fileOfPath (text).existsAsFile())
         {
-            currentItemNumber = presetPaths.indexOf (text) + 1;
-            // The list was ticked for the number held before; the tick goes where the name is
-            // (a saved preset, the preset of a newly opened window), not on another preset.
-            tickCurrentItem();
+            // The listed preset of exactly this path becomes current, once the list is read.
+            currentPath = text;
+
+            if (! readDue)
+                currentItemNumber = presetPaths.indexOf (text) + 1;
         }
-
-        if (! menuBuilt)
-            buildPresetMenu (false);
-    }
-
-    void ComboboxSubmenu::tickCurrentItem()
-    {
-        for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
+        else if (text.isNotEmpty() && currentItemNumber > 0)
         {
-            auto& item = it.getItem();
-
-            if (item.subMenu == nullptr && ! item.isSeparator && item.itemID != openFolderItem)
-                item.isTicked = item.itemID == currentItemNumber;
+            // A name that no listed file has: no other preset may be ticked or loaded for it.
+            currentItemNumber = 0;
+            currentPath = {};
         }
     }
 
@@ -263,55 +232,121 @@ namespace korvo
         if (deferred)
         {
             currentItemNumber = -1;
+            currentPath = {};
             startTimer (1000);
             return;
         }
 
-        menu.clear();
-        presetPaths.clear();
-        nextItemNumber = 1;
+        readFolder();
+        makeMenu();
+    }
 
-        const auto root = settings.getPresetsFolder();
-        scanPresetFolder (menu, root);
-        addPresetItems (menu, root);
+    void ComboboxSubmenu::readIfDue()
+    {
+        if (readDue)
+            readFolder();
+    }
+
+    void ComboboxSubmenu::readFolder()
+    {
+        // A read now makes one that was put off needless.
+        stopTimer();
+        readDue = false;
+        listing = std::make_unique<PresetFolderListing> (settings.getPresetsFolder());
+        presetPaths = listing->getPresetPaths();
+        nextItemNumber = presetPaths.size() + 1;
+        menuUpToDate = false;
+
+        // The numbers of the new list need not be those of the old one: the current preset
+        // keeps its place by its path, and one that has gone is current no more.
+        if (currentPath.isNotEmpty())
+        {
+            currentItemNumber = presetPaths.indexOf (currentPath) + 1;
+
+            if (currentItemNumber == 0)
+                currentPath = {};
+        }
+    }
+
+    void ComboboxSubmenu::makeMenu()
+    {
+        if (menuUpToDate)
+            return;
+
+        // The list is read before the menu is made from it: at first, a read is due.
+        jassert (listing != nullptr);
+        menu.clear();
+
+        const auto& folders = listing->getFolders();
+
+        // Every folder's menu is made before the menu it sits in (the listing has each folder
+        // before what it holds, so backwards), then moved into it: nothing is copied, however
+        // deep the tree.
+        std::vector<juce::PopupMenu> menus (folders.size());
+
+        for (auto i = folders.size(); i-- > 0;)
+        {
+            const auto& folder = folders[i];
+            auto& into = i == 0 ? menu : menus[i];
+
+            if (folder.listedAt >= 0)
+            {
+                into.addItem (noteItem, describeListedAlready (*listing, folder.listedAt), false, false);
+                continue;
+            }
+
+            for (const auto sub : folder.subFolders)
+                into.addSubMenu (folders[(size_t) sub].name, std::move (menus[(size_t) sub]), true);
+
+            // A menu of many thousand items takes JUCE a long moment to open and nobody a
+            // shorter one to scroll: the presets past the first few thousand are reached by
+            // stepping, which keeps them in their place in the list.
+            const auto shown = std::min (folder.numPresets, presetsPerMenu);
+
+            for (int p = folder.firstPreset; p < folder.firstPreset + shown; ++p)
+            {
+                const auto number = p + 1;
+                into.addItem (number, displayNameOf (presetPaths[p]), true, number == currentItemNumber);
+            }
+
+            if (shown < folder.numPresets)
+                into.addItem (noteItem, juce::String (folder.numPresets - shown) + " " + juce::translate (moreToStepNote), false, false);
+
+            if (folder.tooDeep)
+                into.addItem (noteItem, juce::translate (tooDeepNote), false, false);
+
+            if (folder.cut)
+                into.addItem (noteItem, juce::translate (leftOutNote), false, false);
+        }
 
         menu.addSeparator();
         menu.addItem (openFolderItem, juce::translate ("Open presets folder"), true, false);
-        menuBuilt = true;
+        menuUpToDate = true;
     }
 
-    void ComboboxSubmenu::scanPresetFolder (juce::PopupMenu& target, juce::File folder)
+    juce::String ComboboxSubmenu::describeListedAlready (const PresetFolderListing& listing, int folderIndex)
     {
-        foldersBeingListed.add (identityOf (folder));
+        if (folderIndex <= 0)
+            return juce::translate ("Listed already: this is the presets folder");
 
-        for (const auto& child : childrenOf (folder, true))
+        // The way there through the menu, by the names the menu shows; only its last steps when
+        // the way is long.
+        constexpr int stepsShown = 3;
+        juce::StringArray steps;
+        const auto& folders = listing.getFolders();
+
+        for (auto i = folderIndex; i > 0; i = folders[(size_t) i].parent)
         {
-            const auto shown = followLinks (child);
-
-            // A folder already open further up this branch is shown, but not listed again.
-            juce::PopupMenu subMenu;
-
-            if (! foldersBeingListed.contains (identityOf (shown)))
+            if (steps.size() == stepsShown)
             {
-                scanPresetFolder (subMenu, shown);
-                addPresetItems (subMenu, shown);
+                steps.insert (0, juce::String::fromUTF8 ("\xe2\x80\xa6"));
+                break;
             }
 
-            target.addSubMenu (shown.getFileName(), subMenu, true);
+            steps.insert (0, folders[(size_t) i].name);
         }
 
-        foldersBeingListed.remove (foldersBeingListed.size() - 1);
-    }
-
-    void ComboboxSubmenu::addPresetItems (juce::PopupMenu& target, const juce::File& folder)
-    {
-        for (const auto& file : childrenOf (folder, false))
-        {
-            const auto number = nextItemNumber++;
-            const auto path = file.getFullPathName();
-            target.addItem (number, displayNameOf (path), true, number == currentItemNumber);
-            presetPaths.add (path);
-        }
+        return juce::translate ("Listed already under") + " " + steps.joinIntoString (" > ");
     }
 
     juce::String ComboboxSubmenu::nameOfPath (const juce::String& path)

@@ -1,6 +1,7 @@
 #include "ui/notifications/PluginNotifications.h"
 
 #include "platform/FileStatus.h"
+#include "platform/SystemFiles.h"
 #include "processor/state/XmlStore.h"
 #include "ui/notifications/TextCipher.h"
 
@@ -117,7 +118,9 @@ namespace korvo
         settings.loadGlobalSettings();
         settings.loadProductSettings();
 
-        if (! settings.getGlobalBool ("VL-pn1", true))
+        // A maker-wide file that is there but could not be read may hold the user's "off": then
+        // nothing is asked.
+        if (settings.isGlobalSettingsFileUnreadable() || ! settings.getGlobalBool ("VL-pn1", true))
             return;
 
         const auto cache = settings.getNotificationFile();
@@ -125,7 +128,8 @@ namespace korvo
 
         if (! FileStatus::getPlainFile (cache, lastWriteMs))
         {
-            cache.create();
+            // Never where a link that leads nowhere points.
+            SystemFiles::createNewFile (cache);
         }
         else
         {

@@ -33,7 +33,8 @@ namespace korvo
         ~PluginNotifications();
 
         /** The start-up check, once, last in the processor's constructor: when "VL-pn1" is on, a
-            cache younger than 36 hours is read at once and the request is sent. */
+            cache younger than 36 hours is read at once and the request is sent. A maker-wide
+            settings file that is there but cannot be read asks nothing. */
         void checkForNotifications();
 
         /** Rebuilds the entries (and may raise the unread flag) from the cache file. */

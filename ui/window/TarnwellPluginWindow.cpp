@@ -695,16 +695,18 @@ void TarnwellPluginWindow::selectPreviousPreset()
 
 void TarnwellPluginWindow::savePresetAs()
 {
-    fileChooser = std::make_unique<juce::FileChooser> (PresetSaving::dialogTitle,
-                                                       PresetSaving::prepareStartFile (presetBox.currentPresetPath(), settings.getPresetsFolder()),
-                                                       PresetSaving::filePattern, true);
+    // The last dialog settles its folder first, before this one looks whether it is there.
+    fileChooser.reset();
+    const auto start = PresetSaving::prepareDialog (presetBox.currentPresetPath(), settings.getPresetsFolder());
+    fileChooser = std::make_unique<juce::FileChooser> (PresetSaving::dialogTitle, start.file, PresetSaving::filePattern, true);
 
-    fileChooser->launchAsync (PresetSaving::dialogFlags, [this] (const juce::FileChooser& chooser)
+    fileChooser->launchAsync (PresetSaving::dialogFlags, [this, start] (const juce::FileChooser& chooser)
     {
         PresetSaving::saveChosenFile (chooser.getResult(), processor, presetBox, [] (const juce::String& title, const juce::String& message)
         {
             juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::NoIcon, title, message);
         });
+        PresetSaving::finishDialog (start);
     });
 }
 

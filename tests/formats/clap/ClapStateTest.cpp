@@ -151,6 +151,11 @@ TEST (ClapState, RefusesBrokenStateAndChangesNothing)
     otherTag.setAttribute ("Mix", 0.125);
     otherTag.setAttribute ("Preset", "/elsewhere/Other.vlp");
 
+    // Ours in every way but its size: a preset path of 2 MB.
+    auto oversized = juce::XmlElement (*element);
+    oversized.setAttribute ("Mix", 0.125);
+    oversized.setAttribute ("Preset", juce::String::repeatedString ("/..", 700000));
+
     const auto good = blobOf (*element);
     auto truncated = std::vector<char> (good.begin(), good.begin() + (long) good.size() / 2);
     auto unterminated = good;
@@ -160,6 +165,7 @@ TEST (ClapState, RefusesBrokenStateAndChangesNothing)
 
     for (const auto& c : { Case { "empty", {}, -1 }, Case { "noise", noise, -1 }, Case { "half a state", truncated, -1 },
                            Case { "a state cut short", unterminated, -1 }, Case { "another element", blobOf (otherTag), -1 },
+                           Case { "a state of 2 MB", blobOf (oversized), -1 },
                            Case { "a stream that fails half way", good, 2 },
                            Case { "a stream that goes on for ever", std::vector<char> (40 * 1024 * 1024, 'x'), -1 } })
     {

@@ -1,4 +1,5 @@
 #include "processor/state/PluginSettings.h"
+#include "processor/state/XmlStore.h"
 
 #include "support/TestSupport.h"
 
@@ -208,6 +209,148 @@ TEST (PluginSettings, AFailedSaveSaysSoAndKeepsTheTreeInMemory)
     EXPECT_FALSE (settings.saveProductSettings());
     EXPECT_TRUE (productFile().isDirectory());
     EXPECT_EQ (settings.getProductDouble ("WindowSize", 1.0), 0.75);
+}
+
+TEST (PluginSettings, AFileThatStandsButCannotBeReadGivesDefaultsAndIsNeverWrittenOver)
+{
+    // Another product's key and the user's "off", in documents this reader does not take.
+    const std::string keys = " VL-pn1=\"0\" VL-LHMouse=\"1\" OtherProduct-Colour=\"7\" WindowSize=\"1.5\"";
+    std::string manyKeys;
+
+    for (int i = 0; i < korvo::XmlStore::maximumAttributes + 1; ++i)
+        manyKeys += " OtherProduct-Key" + std::to_string (i) + "=\"1\"";
+
+    const std::string padding (static_cast<size_t> (korvo::XmlStore::maximumFileSize), 'x');
+
+    struct Case { const char* what; std::string text; };
+    const Case cases[] = {
+        { "larger than the reader takes", "<ROOT" + keys + " Padding=\"" + padding + "\"/>" },
+        { "more attributes than the reader takes", "<ROOT" + keys + manyKeys + "/>" },
+        { "a document type declaration", "<!DOCTYPE ROOT><ROOT" + keys + "/>" },
+        { "cut short while being written", "<ROOT" + keys + " OtherProduct-Name=\"Dee" },
+        { "not well-formed", "<ROOT" + keys + " Note=\"fish & chips\"/>" },
+    };
+
+    for (const auto& c : cases)
+    {
+        CleanMakerFolder clean;
+        SCOPED_TRACE (c.what);
+        const auto global = juce::String (c.text).replace ("ROOT", "VELMORA_GLOBAL_SETTINGS");
+        const auto product = juce::String (c.text).replace ("ROOT", "Tarnwell_GLOBAL_SETTINGS");
+        writeFile (globalFile(), global);
+        writeFile (productFile(), product);
+
+        PluginSettings settings;
+        EXPECT_TRUE (settings.isGlobalSettingsFileUnreadable()) << c.what;
+        EXPECT_TRUE (settings.getGlobalBool ("VL-pn1", true)) << c.what << ": defaults stand in";
+        EXPECT_FALSE (settings.getGlobalBool ("VL-LHMouse", false)) << c.what;
+        EXPECT_EQ (settings.getProductDouble ("WindowSize", 1.0), 1.0) << c.what;
+
+        settings.loadGlobalSettings();
+        settings.setGlobalValue ("VL-AccelerateGUI", 1);
+        settings.saveGlobalSettings();
+        settings.loadProductSettings();
+        settings.setProductValue ("Brightness", 0.25);
+        EXPECT_FALSE (settings.saveProductSettings()) << c.what;
+        EXPECT_EQ (settings.getProductDouble ("Brightness", 0.0), 0.25) << c.what << ": the tree in memory is kept";
+
+        // Compared, not printed: some are megabytes long.
+        EXPECT_TRUE (globalFile().loadFileAsString() == global) << c.what;
+        EXPECT_TRUE (productFile().loadFileAsString() == product) << c.what;
+        EXPECT_EQ (globalFile().getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 2)
+            << c.what << ": nothing else is left beside them";
+    }
+
+    // Once the file can be read again, its keys count and saves go through.
+    CleanMakerFolder clean;
+    writeFile (globalFile(), "<VELMORA_GLOBAL_SETTINGS" + juce::String (keys) + "/>");
+    PluginSettings settings;
+    EXPECT_FALSE (settings.isGlobalSettingsFileUnreadable());
+    EXPECT_FALSE (settings.getGlobalBool ("VL-pn1", true));
+    settings.setGlobalValue ("VL-AccelerateGUI", 1);
+    settings.saveGlobalSettings();
+    EXPECT_TRUE (globalFile().loadFileAsString().contains ("OtherProduct-Colour=\"7\""));
+    EXPECT_TRUE (globalFile().loadFileAsString().contains ("VL-AccelerateGUI=\"1\""));
+}
+
+TEST (PluginSettings, AFileThatHoldsNothingIsReplacedAtTheNextSave)
+{
+    const std::pair<const char*, std::string> cases[] = { { "empty", "" },
+                                                          { "blanks", " \r\n\t\r\n" },
+                                                          { "zero bytes, as a crash can leave it", std::string (512, '\0') },
+                                                          { "a byte order mark alone", "\xef\xbb\xbf" } };
+
+    for (const auto& [what, bytes] : cases)
+    {
+        CleanMakerFolder clean;
+        globalFile().getParentDirectory().createDirectory();
+        ASSERT_TRUE (globalFile().replaceWithData (bytes.data(), bytes.size()));
+
+        PluginSettings settings;
+        EXPECT_FALSE (settings.isGlobalSettingsFileUnreadable()) << what;
+        settings.loadGlobalSettings();
+        settings.setGlobalValue ("VL-pn1", 0);
+        settings.saveGlobalSettings();
+        EXPECT_EQ (globalFile().loadFileAsString(), header + "<VELMORA_GLOBAL_SETTINGS VL-pn1=\"0\"/>\r\n") << what;
+    }
+}
+
+TEST (PluginSettings, ALinkedSettingsFileIsReadAndWrittenWhereItLeadsAndStaysALink)
+{
+    CleanMakerFolder clean;
+    tarnwell::test::ScopedTempFolder elsewhere;
+    const auto target = elsewhere.get().getChildFile ("Shared.vls");
+    ASSERT_TRUE (target.replaceWithText ("<VELMORA_GLOBAL_SETTINGS VL-pn1=\"0\" OtherProduct-Colour=\"7\"/>"));
+    globalFile().getParentDirectory().createDirectory();
+
+    if (! tarnwell::test::TestPlatform::makeFileLink (globalFile(), target))
+        GTEST_SKIP() << "this file system cannot make symbolic links (Wine cannot)";
+
+    PluginSettings settings;
+    EXPECT_FALSE (settings.getGlobalBool ("VL-pn1", true));
+    settings.setGlobalValue ("VL-LHMouse", 1);
+    settings.saveGlobalSettings();
+
+    EXPECT_TRUE (korvo::SystemFolders::isLink (globalFile()));
+    const auto written = korvo::XmlStore::parseFile (target);
+    ASSERT_NE (written, nullptr);
+    EXPECT_EQ (written->getStringAttribute ("OtherProduct-Colour"), "7");
+    EXPECT_EQ (written->getStringAttribute ("VL-LHMouse"), "1");
+    EXPECT_EQ (elsewhere.get().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1) << "no temporary file is left";
+}
+
+TEST (PluginSettings, ALinkThatLeadsNowhereIsNeitherFollowedNorReplaced)
+{
+    CleanMakerFolder clean;
+    tarnwell::test::ScopedTempFolder elsewhere;
+    makerFolder().getChildFile ("Settings").createDirectory();
+    const std::pair<juce::File, juce::File> links[] = { { globalFile(), elsewhere.get().getChildFile ("Velmora.vls") },
+                                                        { productFile(), elsewhere.get().getChildFile ("gone/Tarnwell.vls") } };
+
+    for (const auto& [link, target] : links)
+        if (! tarnwell::test::TestPlatform::makeFileLink (link, target))
+            GTEST_SKIP() << "this file system cannot make symbolic links (Wine cannot)";
+
+    PluginSettings settings;
+    settings.loadGlobalSettings();
+    settings.loadProductSettings();
+    EXPECT_TRUE (settings.isGlobalSettingsFileUnreadable()) << "the file may be on a disk that is not there now";
+    EXPECT_TRUE (settings.getGlobalBool ("VL-pn1", true));
+
+    settings.setGlobalValue ("VL-LHMouse", 1);
+    settings.saveGlobalSettings();
+    settings.setProductValue ("WindowSize", 1.5);
+    EXPECT_FALSE (settings.saveProductSettings());
+
+    for (const auto& [link, target] : links)
+    {
+        EXPECT_TRUE (korvo::SystemFolders::isLink (link)) << link.getFullPathName();
+        EXPECT_FALSE (target.exists()) << target.getFullPathName();
+    }
+
+    EXPECT_EQ (elsewhere.get().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+    EXPECT_EQ (globalFile().getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 2)
+        << "no temporary file is left beside the links";
 }
 
 TEST (PluginSettings, FollowsAMakerFolderThatLinksElsewhere)

@@ -38,7 +38,7 @@ namespace
     }
 }
 
-TEST_F (BrowserFixture, LinksToFoldersAreFollowedAndALinkCycleIsShownOnceNotFollowed)
+TEST_F (BrowserFixture, LinksToFoldersAreFollowedAndEachRealFolderIsListedOnce)
 {
     preset ("Bass/Deep.vlp", 0.15f);
     preset ("Lead.vlp", 0.6f);
@@ -56,32 +56,29 @@ TEST_F (BrowserFixture, LinksToFoldersAreFollowedAndALinkCycleIsShownOnceNotFoll
 
     box.showPresetName ("", true);
 
-    // A link is shown by its target's name. Under "Library", "Bass" is not on the way down, so
-    // it is listed; inside it the links back to "Bass" and to the presets folder are cycles.
+    // A link is shown by its target's name. "Library" is listed where the menu first comes to
+    // it (through "Hop"); every other way to a folder listed already says where it is, so
+    // "Deep" and "Lib" are listed once each, and no way round leads on for ever.
     EXPECT_EQ (uitest::outline (box.getMenu()),
                "Bass >\n"
                "  Tarnwell >\n"
+               "    99998 Listed already: this is the presets folder -\n"
                "  Bass >\n"
+               "    99998 Listed already under Bass -\n"
                "  1 Deep\n"
                "Library >\n"
                "  Bass >\n"
-               "    Tarnwell >\n"
-               "    Bass >\n"
-               "    2 Deep\n"
-               "  3 Lib\n"
+               "    99998 Listed already under Bass -\n"
+               "  2 Lib\n"
                "Library >\n"
-               "  Bass >\n"
-               "    Tarnwell >\n"
-               "    Bass >\n"
-               "    4 Deep\n"
-               "  5 Lib\n"
-               "6 Lead\n"
+               "  99998 Listed already under Library -\n"
+               "3 Lead\n"
                "---\n"
                "99999 Open presets folder\n");
 
     // A preset reached through a link is loaded from the folder it really is in.
-    EXPECT_EQ (box.getPresetPaths()[2], lib.getFullPathName());
-    box.handleMenuResult (3);
+    EXPECT_EQ (box.getPresetPaths()[1], lib.getFullPathName());
+    box.handleMenuResult (2);
     ASSERT_TRUE (window.waitForLoads (1));
     EXPECT_EQ (box.getShownName(), "Lib");
     EXPECT_EQ (processor.getCurrentPresetFile(), lib);
@@ -151,12 +148,14 @@ TEST_F (BrowserFixture, PresetsThatVanishOrLeadNowhereAreReportedWhenChosen)
     processor.mix->setValueNotifyingHost (0.9f);
     gone.getParentDirectory().deleteRecursively();
 
-    for (const auto& [item, name] : { std::pair (1, "Gone"), std::pair (2, "Dangling") })
+    int loads = 0;
+
+    // Choices go through the list as it was read, where "Gone" is still item 1.
+    for (const auto& [item, name] : { std::pair (1, "Gone"), std::pair (3, "Dangling") })
     {
         problems.clear();
-        // The list is rebuilt by each choice, so "Dangling" is item 2 by the time it is chosen.
         box.handleMenuResult (item);
-        ASSERT_TRUE (window.waitForLoads (item));
+        ASSERT_TRUE (window.waitForLoads (++loads));
         EXPECT_NEAR (processor.mix->getValue(), 0.9f, 1e-6f) << name;
         ASSERT_EQ (problems.size(), 1) << name;
         EXPECT_EQ (problems[0], juce::String ("\"") + name + "\" cannot be loaded: the file is no longer there. "

@@ -241,43 +241,55 @@ TEST_F (BrowserFixture, AChosenPresetThatHasGoneIsReportedAndNoOtherIsLoadedInIt
     preset ("A.vlp", 0.1f);
     const auto gone = preset ("B.vlp", 0.2f);
     preset ("C.vlp", 0.3f);
-    box.showPresetName ("", true);
+    box.buildPresetMenu (false);     // the menu as the user saw it
     processor.mix->setValueNotifyingHost (0.5f);
 
     gone.deleteFile();
-    box.handleMenuResult (2);     // "B" from the menu as it was built
+    box.handleMenuResult (2);     // "B" from that menu
 
     ASSERT_TRUE (window.waitForLoads (1));
-    EXPECT_NEAR (processor.mix->getValue(), 0.5f, 1e-6f) << "\"C\", now second in the list, must not be loaded instead";
-    EXPECT_EQ (box.getCurrentItemNumber(), 0);
-    EXPECT_EQ (uitest::outline (box.getMenu()), "1 A\n2 C\n---\n99999 Open presets folder\n") << "nothing ticked";
+    EXPECT_NEAR (processor.mix->getValue(), 0.5f, 1e-6f) << "\"C\" must not be loaded instead";
+    EXPECT_EQ (box.getShownName(), "B");
 
     ASSERT_EQ (problems.size(), 1);
     EXPECT_TRUE (problems[0].contains ("\"B\" cannot be loaded")) << problems[0];
     EXPECT_TRUE (problems[0].contains ("no longer there")) << problems[0];
 
-    // Next goes on from the start of the list.
+    // Next goes on from where it stands, not from the start of the list.
     box.nextPreset();
     ASSERT_TRUE (window.waitForLoads (2));
-    EXPECT_NEAR (processor.mix->getValue(), 0.1f, 1e-6f);
+    EXPECT_EQ (box.getShownName(), "C");
+    EXPECT_NEAR (processor.mix->getValue(), 0.3f, 1e-6f);
+
+    // Read again, the list has lost "B", and "C" keeps its tick under its new number.
+    box.buildPresetMenu (false);
+    EXPECT_EQ (uitest::outline (box.getMenu()), "1 A\n2 C *\n---\n99999 Open presets folder\n");
+    EXPECT_EQ (box.getCurrentItemNumber(), 2);
 }
 
-TEST_F (BrowserFixture, FilesAddedOnDiskAppearAfterTheNextChoiceNotWhenTheMenuOpens)
+TEST_F (BrowserFixture, FilesAddedOnDiskAppearWhenTheMenuOpensNotOnAStep)
 {
     if (! uitest::hasDisplay())
         GTEST_SKIP() << "menus need a screen to open on";
 
     preset ("A.vlp");
     box.showPresetName ("", true);
+    ASSERT_EQ (box.getNumPresets(), 1);
     preset ("B.vlp");
+
+    // Steps go through the list as it was read: from "A" back to "A".
+    box.nextPreset();
+    box.nextPreset();
+    EXPECT_EQ (box.getCurrentItemNumber(), 1);
+    EXPECT_EQ (box.getShownName(), "A");
 
     browsertest::MenuHost host (box);
     host.openMenu();
-    EXPECT_EQ (host.visibleItemTexts(), juce::StringArray ({ "A", "---", "Open presets folder" }));
+    EXPECT_EQ (host.visibleItemTexts(), juce::StringArray ({ "A *", "B", "---", "Open presets folder" }));
     host.closeMenu();
 
-    box.handleMenuResult (1);
-    EXPECT_EQ (uitest::outline (box.getMenu()), "1 A *\n2 B\n---\n99999 Open presets folder\n");
+    box.nextPreset();
+    EXPECT_EQ (box.getShownName(), "B");
 }
 
 TEST_F (BrowserFixture, AClickOpensTheMenuAndAKeyboardChoiceLoadsThePreset)

@@ -178,13 +178,14 @@ TEST_F (BrowserFixture, InARealWindowAPresetThatCannotBeLoadedIsExplainedInAnAle
     const auto gone = preset ("Gone Tomorrow.vlp", 0.4f);
     box.showProblem = alertOfTheBox;
     box.showPresetName ("", true);
-    gone.deleteFile();
 
     RealWindow real (box, *processor.lookAndFeel, 1.0f);
     ASSERT_TRUE (real.onScreen);
 
     pointer::click (real.screenCentreOf (box));
     ASSERT_TRUE (uitest::pumpUntil ([&] { return real.menuOnScreen() != nullptr; }, 20000));
+    // Gone while the menu is open, as another program may take it.
+    gone.deleteFile();
     pointer::click (real.screenCentreOf (*real.menu()->getChildComponent (1)));
 
     auto findAlert = [] () -> juce::AlertWindow*

@@ -1,6 +1,7 @@
 #include "ui/notifications/PluginNotifications.h"
 #include "processor/Tarnwell.h"
 #include "processor/state/PluginSettings.h"
+#include "processor/state/XmlStore.h"
 
 #include "support/HeldNameLookup.h"
 #include "support/ScopedNotificationAddress.h"
@@ -258,6 +259,63 @@ TEST (PluginNotifications, AMissingCacheIsCreatedEmptyWithItsFolders)
     EXPECT_EQ (cacheFile().getSize(), 0);
     EXPECT_EQ (service.getNumEntries(), 0);
     EXPECT_STREQ (describe (service.getAnswer()), "missing") << "the test address is unreachable";
+}
+
+TEST (PluginNotifications, AMakerFileThatCannotBeReadAsksNothing)
+{
+    CleanMakerFolder clean;
+    LocalHttpServer server;
+    server.answerWith (notice ("1.2.0", "update"));
+    ScopedNotificationAddress address (server);
+
+    // The user's "off" among more keys than the reader takes: what the file says is unknown.
+    std::string text = "<VELMORA_GLOBAL_SETTINGS VL-pn1=\"0\"";
+
+    for (int i = 0; i < korvo::XmlStore::maximumAttributes; ++i)
+        text += " OtherProduct-Key" + std::to_string (i) + "=\"1\"";
+
+    const auto globalFile = makerFolder().getChildFile ("Settings/Velmora.vls");
+    globalFile.getParentDirectory().createDirectory();
+    ASSERT_TRUE (globalFile.replaceWithText (text + "/>"));
+
+    {
+        PluginNotifications service ("tarnwell1");
+        service.checkForNotifications();
+        ASSERT_TRUE (finish (service));
+    }
+
+    EXPECT_EQ (server.getRequestCount(), 0);
+
+    // A file with nothing in it says nothing against asking.
+    ASSERT_TRUE (globalFile.replaceWithText (""));
+    PluginNotifications service ("tarnwell1");
+    service.checkForNotifications();
+    ASSERT_TRUE (finish (service));
+    EXPECT_EQ (server.getRequestCount(), 1);
+}
+
+TEST (PluginNotifications, TheCacheIsNeverMadeWhereALinkLeadsNorIsTheLinkReplaced)
+{
+    CleanMakerFolder clean;
+    tarnwell::test::ScopedTempFolder elsewhere;
+    const auto target = elsewhere.get().getChildFile ("Tarnwell.vln");
+    cacheFile().getParentDirectory().createDirectory();
+
+    if (! tarnwell::test::TestPlatform::makeFileLink (cacheFile(), target))
+        GTEST_SKIP() << "this file system cannot make symbolic links (Wine cannot)";
+
+    LocalHttpServer server;
+    server.answerWith (notice ("1.3", "update"));
+    ScopedNotificationAddress address (server);
+
+    PluginNotifications service ("tarnwell1");
+    service.checkForNotifications();
+    ASSERT_TRUE (finish (service));
+
+    EXPECT_EQ (server.getRequestCount(), 1);
+    EXPECT_FALSE (target.exists()) << "neither at start-up nor with the reply";
+    EXPECT_TRUE (korvo::SystemFolders::isLink (cacheFile()));
+    EXPECT_EQ (korvo::SystemFolders::listFolder (cacheFile().getParentDirectory()).size(), 1) << "no temporary file is left";
 }
 
 TEST (PluginNotificationsThreads, AProcessorWhoseRequestHangsIsDeletedWellWithinTheTimeOut)

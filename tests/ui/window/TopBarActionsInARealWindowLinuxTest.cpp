@@ -3,6 +3,7 @@
 // them. Skipped without a display.
 
 #include "processor/Tarnwell.h"
+#include "support/MenuOutline.h"
 #include "support/RealInput.h"
 #include "support/TestSupport.h"
 #include "support/UiTestSupport.h"
@@ -292,4 +293,29 @@ TEST_F (TopBarInARealWindow, SaveOpensTheDialogOnTheCurrentPresetAndSavesTheChos
     ASSERT_TRUE (uitest::pumpUntil ([&] { return processor->getCurrentPresetFile() == fresh; }, 20000));
     EXPECT_TRUE (TarnwellState::carriesPresetMarker (fresh));
     EXPECT_EQ (window().presetBox.getShownName(), "Fresh");
+}
+
+TEST_F (TopBarInARealWindow, ACancelledSaveLeavesNoEmptyUserFolderInTheBrowser)
+{
+    // No presets at all, so none is current: the dialog opens in the user's own folder.
+    const auto folder = processor->settings.getPresetsFolder();
+    ASSERT_TRUE (folder.deleteRecursively());
+    window().presetBox.buildPresetMenu (false);
+    const auto user = processor->settings.getPresetsFolder().getChildFile ("User");
+
+    click (centreOf (window().saveButton));
+    auto* dialog = waitForModal();
+    ASSERT_NE (dialog, nullptr);
+    auto* browser = findBrowser (*dialog);
+    ASSERT_NE (browser, nullptr);
+    EXPECT_EQ (browser->getRoot(), user) << "made for the dialog to open in";
+
+    auto* cancel = findButton (*dialog, "Cancel");
+    ASSERT_NE (cancel, nullptr);
+    clickOn (*cancel);
+    ASSERT_TRUE (uitest::pumpUntil ([] { return numModal() == 0; }, 20000));
+
+    EXPECT_TRUE (uitest::pumpUntil ([&] { return ! user.exists(); }, 20000));
+    window().presetBox.buildPresetMenu (false);
+    EXPECT_EQ (uitest::outline (window().presetBox.getMenu()), "99999 Open presets folder\n");
 }

@@ -518,8 +518,73 @@ TEST_F (TopBarActions, SaveDialogStartsOnTheUsersOwnPresetOrBesideItInTheUserFol
     for (const auto& c : cases)
         EXPECT_EQ (PresetSaving::prepareStartFile (c.current, folder), c.start) << c.current;
 
-    // The dialog opens in the user's folder, which is there by now.
-    EXPECT_TRUE (folder.getChildFile ("User").isDirectory());
+    EXPECT_FALSE (folder.getChildFile ("User").exists()) << "working out where to start makes nothing";
+}
+
+TEST_F (TopBarActions, TheUserFolderMadeForTheDialogStaysOnlyWhenAPresetIsSavedIntoIt)
+{
+    const auto folder = processor->settings.getPresetsFolder();
+    const auto user = folder.getChildFile ("User");
+    const auto own = folder.getChildFile ("Mine/Warm.vlp");
+    ASSERT_TRUE (processor->savePreset (own).isEmpty());
+    auto showError = [] (const juce::String& title, const juce::String& message) { ADD_FAILURE() << title << ": " << message; };
+
+    struct Case
+    {
+        const char* what;
+        bool userFolderBefore;      // the user made it, empty, before
+        juce::String current;       // the current preset when the dialog opens
+        const char* savedAs;        // relative to the presets folder; nullptr: cancelled
+        bool dialogEnds;            // false: the window closed while the dialog was open
+        bool userFolderAfter;
+    };
+
+    const Case cases[] = {
+        { "cancelled", false, "", nullptr, true, false },
+        { "saved into it", false, "", "User/Fresh.vlp", true, true },
+        { "saved beside it", false, "", "Fresh.vlp", true, false },
+        { "the user's own, cancelled", true, "", nullptr, true, true },
+        { "the window closed first", false, "", nullptr, false, false },
+        { "started on the user's own preset", false, own.getFullPathName(), nullptr, true, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        user.deleteRecursively();
+        folder.getChildFile ("Fresh.vlp").deleteFile();
+
+        if (c.userFolderBefore)
+        {
+            ASSERT_TRUE (user.createDirectory().wasOk());
+        }
+
+        {
+            const auto start = PresetSaving::prepareDialog (c.current, folder);
+            EXPECT_EQ (user.isDirectory(), c.current.isEmpty() || c.userFolderBefore) << c.what << ": a dialog opens in a folder that is there";
+
+            // What the window does when the dialog ends: an empty choice is a cancel.
+            if (c.dialogEnds)
+            {
+                PresetSaving::saveChosenFile (c.savedAs != nullptr ? folder.getChildFile (c.savedAs) : juce::File(),
+                                              *processor, window().presetBox, showError);
+                PresetSaving::finishDialog (start);
+            }
+        }
+
+        EXPECT_EQ (user.isDirectory(), c.userFolderAfter) << c.what;
+    }
+
+    // Settled once the dialog ended: a preset saved into the folder and deleted later leaves
+    // the folder to the user, even when the dialog goes only later.
+    user.deleteRecursively();
+    {
+        const auto start = PresetSaving::prepareDialog ("", folder);
+        const auto fresh = user.getChildFile ("Fresh.vlp");
+        PresetSaving::saveChosenFile (fresh, *processor, window().presetBox, showError);
+        PresetSaving::finishDialog (start);
+        ASSERT_TRUE (fresh.deleteFile());
+    }
+    EXPECT_TRUE (user.isDirectory());
 }
 
 //==============================================================================
