@@ -54,6 +54,40 @@ juce::MemoryBlock componentStateOf (const juce::MemoryBlock& hostState)
     return component;
 }
 
+void set (juce::AudioPluginInstance& plugin, const juce::String& name, float normalised)
+{
+    auto* parameter = findParameter (plugin, name);
+    ASSERT_NE (parameter, nullptr) << name;
+    parameter->setValueNotifyingHost (normalised);
+}
+
+std::vector<float> play (juce::AudioPluginInstance& plugin, const std::vector<float>& x, int blockSize, bool bypassedByHost)
+{
+    std::vector<float> out (x.size());
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+
+    for (size_t start = 0; start < x.size(); start += (size_t) blockSize)
+    {
+        const auto n = (int) juce::jmin ((size_t) blockSize, x.size() - start);
+        buffer.setSize (2, n, false, false, true);
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < n; ++i)
+                buffer.setSample (ch, i, x[start + (size_t) i]);
+
+        if (bypassedByHost)
+            plugin.processBlockBypassed (buffer, midi);
+        else
+            plugin.processBlock (buffer, midi);
+
+        for (int i = 0; i < n; ++i)
+            out[start + (size_t) i] = buffer.getSample (0, i);
+    }
+
+    return out;
+}
+
 juce::MemoryBlock withComponentState (const juce::MemoryBlock& hostState, const juce::MemoryBlock& component)
 {
     auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), static_cast<int> (hostState.getSize()));

@@ -4,6 +4,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
+#include <vector>
 
 namespace tarnwell::host
 {
@@ -13,6 +14,14 @@ std::unique_ptr<juce::AudioPluginInstance> loadTarnwell (double sampleRate = 480
 
 /** The plug-in's own parameter of this name (the VST3 adapter adds a "Bypass" of its own at the end). */
 juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& name);
+
+/** Sets the plug-in's own parameter of this name, as a host does. */
+void set (juce::AudioPluginInstance& plugin, const juce::String& name, float normalised);
+
+/** Plays a signal (the same on both channels) through the plug-in in blocks of the given size,
+    through processBlockBypassed where JUCE's hosting bypasses it; returns the left output. */
+std::vector<float> play (juce::AudioPluginInstance& plugin, const std::vector<float>& x, int blockSize,
+                         bool bypassedByHost = false);
 
 /** The state JUCE's VST3 hosting keeps for the plug-in (the component's and the controller's). */
 juce::MemoryBlock stateOf (juce::AudioPluginInstance& plugin);

@@ -17,6 +17,7 @@
 
 using tarnwell::host::findParameter;
 using tarnwell::host::loadTarnwell;
+using tarnwell::host::set;
 using tarnwell::host::RestartFromPluginThreadAllowed;
 using Vst3HostBypass = tarnwell::host::PluginHostTest;
 
@@ -26,13 +27,6 @@ constexpr double rate = 48000.0;
 constexpr int blockSize = 256;
 // The crossfade lasts 25 ms; by then a block has seen it out.
 constexpr size_t crossfade = 1200 + blockSize;
-
-void set (juce::AudioPluginInstance& plugin, const char* name, float normalised)
-{
-    auto* parameter = findParameter (plugin, name);
-    ASSERT_NE (parameter, nullptr) << name;
-    parameter->setValueNotifyingHost (normalised);
-}
 
 /** Loaded with this "Oversampling" choice in place and the latency it gives already known to
     the host, which reads it when it prepares the plug-in. */
@@ -54,33 +48,10 @@ std::unique_ptr<juce::AudioPluginInstance> loadAt (int choice)
     return plugin;
 }
 
-/** Plays a signal (the same on both channels) in host-sized blocks, through processBlock or, as
-    JUCE's hosting bypasses a plug-in, through processBlockBypassed; returns the left output. */
-std::vector<float> play (juce::AudioPluginInstance& plugin, const std::vector<float>& x, bool bypassed)
+/** Plays a signal in host-sized blocks, through processBlockBypassed where the host bypasses. */
+std::vector<float> play (juce::AudioPluginInstance& plugin, const std::vector<float>& x, bool bypassedByHost)
 {
-    std::vector<float> out (x.size());
-    juce::AudioBuffer<float> buffer (2, blockSize);
-    juce::MidiBuffer midi;
-
-    for (size_t start = 0; start < x.size(); start += blockSize)
-    {
-        const auto n = (int) juce::jmin ((size_t) blockSize, x.size() - start);
-        buffer.setSize (2, n, false, false, true);
-
-        for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < n; ++i)
-                buffer.setSample (ch, i, x[start + (size_t) i]);
-
-        if (bypassed)
-            plugin.processBlockBypassed (buffer, midi);
-        else
-            plugin.processBlock (buffer, midi);
-
-        for (int i = 0; i < n; ++i)
-            out[start + (size_t) i] = buffer.getSample (0, i);
-    }
-
-    return out;
+    return tarnwell::host::play (plugin, x, blockSize, bypassedByHost);
 }
 
 std::vector<float> noise (juce::int64 seed, size_t length)

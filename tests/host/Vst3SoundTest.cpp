@@ -8,6 +8,7 @@
 
 using tarnwell::host::findParameter;
 using tarnwell::host::loadTarnwell;
+using tarnwell::host::set;
 using tarnwell::host::RestartFromPluginThreadAllowed;
 using Vst3Sound = tarnwell::host::PluginHostTest;
 
@@ -16,36 +17,10 @@ namespace
 constexpr double rate = 48000.0;
 constexpr int blockSize = 256;
 
-void set (juce::AudioPluginInstance& plugin, const char* name, float normalised)
-{
-    auto* parameter = findParameter (plugin, name);
-    ASSERT_NE (parameter, nullptr) << name;
-    parameter->setValueNotifyingHost (normalised);
-}
-
 /** Plays a stereo signal through the plug-in in host-sized blocks; returns the left output. */
 std::vector<float> play (juce::AudioPluginInstance& plugin, const std::vector<float>& x)
 {
-    std::vector<float> out (x.size());
-    juce::AudioBuffer<float> buffer (2, blockSize);
-    juce::MidiBuffer midi;
-
-    for (size_t start = 0; start < x.size(); start += blockSize)
-    {
-        const auto n = (int) juce::jmin ((size_t) blockSize, x.size() - start);
-        buffer.setSize (2, n, false, false, true);
-
-        for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < n; ++i)
-                buffer.setSample (ch, i, x[start + (size_t) i]);
-
-        plugin.processBlock (buffer, midi);
-
-        for (int i = 0; i < n; ++i)
-            out[start + (size_t) i] = buffer.getSample (0, i);
-    }
-
-    return out;
+    return tarnwell::host::play (plugin, x, blockSize);
 }
 
 double rms (const std::vector<float>& x, size_t from)

@@ -46,8 +46,9 @@ namespace korvo
 
         juce::File fileOfPath (const juce::String& path)
         {
-            // Only a full path can name a file here; a state from elsewhere may hold any text.
-            return juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
+            // Only a full path can name a file here; a state from elsewhere may hold any text,
+            // such as another system's path that this one takes as relative to the current drive.
+            return juce::File::isAbsolutePath (path) ? juce::File::createFileWithoutCheckingPath (path) : juce::File();
         }
     }
 
