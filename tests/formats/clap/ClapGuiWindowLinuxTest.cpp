@@ -138,20 +138,6 @@ bool settlesWithoutTheLoop (Condition&& condition)
     return true;
 }
 
-/** The one window the editor put into the host's, at the top left, when it is there. */
-std::optional<ClapParentWindow::Child> embedded (const ClapParentWindow& parent)
-{
-    const auto children = parent.children();
-    return children.size() == 1 ? std::optional<ClapParentWindow::Child> (children.front()) : std::nullopt;
-}
-
-bool showsAt (const ClapParentWindow& parent, Size size)
-{
-    const auto child = embedded (parent);
-    return child.has_value() && child->mapped
-        && child->bounds == juce::Rectangle<int> (0, 0, (int) size.first, (int) size.second);
-}
-
 /** Whether the screen shows the stand-in's four quadrants filling the area, or, for any other
     editor, that it drew over the host window's background at its middle. */
 bool drawsInto (const ClapParentWindow& parent, Size size, bool isStandIn)
@@ -185,7 +171,7 @@ bool embedStandIn (ClapHostedPlugin& clap, const ClapParentWindow& parent)
     const auto* gui = clap.extension<clap_plugin_gui_t> (CLAP_EXT_GUI);
     const auto handle = parent.handle();
     return parent.isOpen() && gui->set_parent (clap.plugin(), &handle) && gui->show (clap.plugin())
-        && clap.runUntil ([&] { return showsAt (parent, standInOpening) && drawsInto (parent, standInOpening, true); }, patienceMs);
+        && clap.runUntil ([&] { return parent.showsEditorAt (standInOpening) && drawsInto (parent, standInOpening, true); }, patienceMs);
 }
 } // namespace
 
@@ -250,7 +236,7 @@ TEST_F (ClapGuiWindow, EmbedsResizesAndClosesSeveralTimesWhileProcessingInARealW
             ASSERT_TRUE (gui->set_parent (plugin, &handle));
             ASSERT_TRUE (gui->show (plugin));
 
-            EXPECT_TRUE (clap.runUntil ([&] { return showsAt (parent, *opening); }, patienceMs));
+            EXPECT_TRUE (clap.runUntil ([&] { return parent.showsEditorAt (*opening); }, patienceMs));
             EXPECT_TRUE (clap.runUntil ([&] { return drawsInto (parent, *opening, module.isStandIn); }, patienceMs));
 
             // The host's window is dragged to another size, larger from a small editor and smaller
@@ -267,14 +253,14 @@ TEST_F (ClapGuiWindow, EmbedsResizesAndClosesSeveralTimesWhileProcessingInARealW
                 EXPECT_TRUE (gui->set_size (plugin, wanted.first, wanted.second));
                 EXPECT_EQ (playing.size(), wanted);
 
-                EXPECT_TRUE (settlesWithoutTheLoop ([&] { return showsAt (parent, wanted); }));
+                EXPECT_TRUE (settlesWithoutTheLoop ([&] { return parent.showsEditorAt (wanted); }));
                 EXPECT_TRUE (clap.runUntil ([&] { return drawsInto (parent, wanted, module.isStandIn); }, patienceMs));
             }
 
             ASSERT_TRUE (gui->hide (plugin));
-            EXPECT_TRUE (settlesWithoutTheLoop ([&] { auto child = embedded (parent); return child.has_value() && ! child->mapped; }));
+            EXPECT_TRUE (settlesWithoutTheLoop ([&] { auto child = parent.embeddedEditor(); return child.has_value() && ! child->mapped; }));
             ASSERT_TRUE (gui->show (plugin));
-            EXPECT_TRUE (settlesWithoutTheLoop ([&] { auto child = embedded (parent); return child.has_value() && child->mapped; }));
+            EXPECT_TRUE (settlesWithoutTheLoop ([&] { auto child = parent.embeddedEditor(); return child.has_value() && child->mapped; }));
 
             gui->destroy (plugin);
             EXPECT_TRUE (settlesWithoutTheLoop ([&] { return parent.children().empty(); })) << "the editor's window goes with it";
@@ -297,7 +283,7 @@ TEST_F (ClapGuiWindow, EmbedsResizesAndClosesSeveralTimesWhileProcessingInARealW
         const auto handle = parent.handle();
         ASSERT_TRUE (gui->set_parent (plugin, &handle));
         ASSERT_TRUE (gui->show (plugin));
-        EXPECT_TRUE (clap.runUntil ([&] { return showsAt (parent, *size); }, patienceMs));
+        EXPECT_TRUE (clap.runUntil ([&] { return parent.showsEditorAt (*size); }, patienceMs));
         playing.destroyInstance();
         EXPECT_TRUE (settlesWithoutTheLoop ([&] { return parent.children().empty(); }));
     }
@@ -343,7 +329,7 @@ TEST_F (ClapGuiWindow, TheEditorsCornerResizesTheHostsWindowInARealWindow)
             return false;
 
         const auto last = asked.back();
-        return last.first > opening.first && playing.size() == last && showsAt (parent, last) && parent.size().getWidth() == (int) last.first;
+        return last.first > opening.first && playing.size() == last && parent.showsEditorAt (last) && parent.size().getWidth() == (int) last.first;
     };
 
     ASSERT_TRUE (clap.runUntil (settled, patienceMs));
@@ -362,7 +348,7 @@ TEST_F (ClapGuiWindow, TheEditorsCornerResizesTheHostsWindowInARealWindow)
     realinput::releaseButton (1);
 
     ASSERT_TRUE (clap.runUntil ([&] { return asked.size() > requestsBefore; }, patienceMs));
-    EXPECT_TRUE (clap.runUntil ([&] { return playing.size() == last && showsAt (parent, last); }, patienceMs));
+    EXPECT_TRUE (clap.runUntil ([&] { return playing.size() == last && parent.showsEditorAt (last); }, patienceMs));
     EXPECT_EQ (parent.size(), juce::Rectangle<int> ((int) last.first, (int) last.second));
 
     gui->destroy (plugin);
@@ -433,8 +419,8 @@ TEST_F (ClapGuiWindow, TwoEditorsOfOneModuleOpenAndCloseInEitherOrderInARealWind
         // One instance's loop serves both editors: JUCE's events are the module's, not an instance's.
         EXPECT_TRUE (first.runUntil ([&]
         {
-            return showsAt (*parents[0], opening) && drawsInto (*parents[0], opening, true)
-                && showsAt (*parents[1], opening) && drawsInto (*parents[1], opening, true);
+            return parents[0]->showsEditorAt (opening) && drawsInto (*parents[0], opening, true)
+                && parents[1]->showsEditorAt (opening) && drawsInto (*parents[1], opening, true);
         }, patienceMs));
 
         auto& closing = firstClosesFirst ? first : second;
@@ -448,7 +434,7 @@ TEST_F (ClapGuiWindow, TwoEditorsOfOneModuleOpenAndCloseInEitherOrderInARealWind
         const Size larger { 540, 198 };
         ASSERT_TRUE (stayingParent.resize ((int) larger.first, (int) larger.second));
         EXPECT_TRUE (gui->set_size (staying.plugin(), larger.first, larger.second));
-        EXPECT_TRUE (staying.runUntil ([&] { return showsAt (stayingParent, larger) && drawsInto (stayingParent, larger, true); }, patienceMs));
+        EXPECT_TRUE (staying.runUntil ([&] { return stayingParent.showsEditorAt (larger) && drawsInto (stayingParent, larger, true); }, patienceMs));
         gui->destroy (staying.plugin());
 
         for (auto* clap : both)
@@ -482,7 +468,7 @@ TEST_F (ClapGuiWindow, DrawsAndResizesWhereTheHostOffersOnlyTimersInARealWindow)
         const Size larger { 720, 264 };
         ASSERT_TRUE (parent.resize ((int) larger.first, (int) larger.second));
         EXPECT_TRUE (gui->set_size (plugin, larger.first, larger.second));
-        EXPECT_TRUE (clap.runUntil ([&] { return showsAt (parent, larger) && drawsInto (parent, larger, true); }, patienceMs));
+        EXPECT_TRUE (clap.runUntil ([&] { return parent.showsEditorAt (larger) && drawsInto (parent, larger, true); }, patienceMs));
 
         gui->destroy (plugin);
         EXPECT_TRUE (clap.loop.timers().empty());

@@ -25,22 +25,9 @@ constexpr int patienceMs = 20000;
 
 using Size = std::pair<uint32_t, uint32_t>;
 
-std::optional<ClapParentWindow::Child> embedded (const ClapParentWindow& parent)
-{
-    const auto children = parent.children();
-    return children.size() == 1 ? std::optional<ClapParentWindow::Child> (children.front()) : std::nullopt;
-}
-
-bool showsAt (const ClapParentWindow& parent, Size size)
-{
-    const auto child = embedded (parent);
-    return child.has_value() && child->mapped
-        && child->bounds == juce::Rectangle<int> (0, 0, (int) size.first, (int) size.second);
-}
-
 bool hidden (const ClapParentWindow& parent)
 {
-    const auto child = embedded (parent);
+    const auto child = parent.embeddedEditor();
     return child.has_value() && ! child->mapped;
 }
 
@@ -106,7 +93,7 @@ TEST (ClapGuiWithoutAWindowManager, OpensResizesHidesAndClosesInAHostThatKeepsXl
             const auto handle = parent.handle();
             ASSERT_TRUE (gui->set_parent (plugin, &handle));
             ASSERT_TRUE (gui->show (plugin));
-            EXPECT_TRUE (clap.runUntil ([&] { return showsAt (parent, *opening); }, patienceMs));
+            EXPECT_TRUE (clap.runUntil ([&] { return parent.showsEditorAt (*opening); }, patienceMs));
 
             // The host's window is dragged larger: the editor takes the closest size it can.
             ASSERT_TRUE (gui->can_resize (plugin));
@@ -114,12 +101,12 @@ TEST (ClapGuiWithoutAWindowManager, OpensResizesHidesAndClosesInAHostThatKeepsXl
             ASSERT_TRUE (gui->adjust_size (plugin, &wanted.first, &wanted.second));
             ASSERT_TRUE (parent.resize ((int) wanted.first, (int) wanted.second));
             EXPECT_TRUE (gui->set_size (plugin, wanted.first, wanted.second));
-            EXPECT_TRUE (clap.runUntil ([&] { return showsAt (parent, wanted); }, patienceMs));
+            EXPECT_TRUE (clap.runUntil ([&] { return parent.showsEditorAt (wanted); }, patienceMs));
 
             ASSERT_TRUE (gui->hide (plugin));
             EXPECT_TRUE (clap.runUntil ([&] { return hidden (parent); }, patienceMs));
             ASSERT_TRUE (gui->show (plugin));
-            EXPECT_TRUE (clap.runUntil ([&] { return showsAt (parent, wanted); }, patienceMs));
+            EXPECT_TRUE (clap.runUntil ([&] { return parent.showsEditorAt (wanted); }, patienceMs));
 
             gui->destroy (plugin);
             EXPECT_TRUE (clap.runUntil ([&] { return parent.children().empty(); }, patienceMs));
@@ -131,7 +118,7 @@ TEST (ClapGuiWithoutAWindowManager, OpensResizesHidesAndClosesInAHostThatKeepsXl
             ASSERT_TRUE (parent.resize ((int) reopened->first, (int) reopened->second));
             ASSERT_TRUE (gui->set_parent (plugin, &handle));
             ASSERT_TRUE (gui->show (plugin));
-            EXPECT_TRUE (clap.runUntil ([&] { return showsAt (parent, *reopened); }, patienceMs));
+            EXPECT_TRUE (clap.runUntil ([&] { return parent.showsEditorAt (*reopened); }, patienceMs));
         }
 
         // Without a client the server has reset: the next round meets a server as fresh as the

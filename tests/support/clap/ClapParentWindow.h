@@ -4,6 +4,9 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <cstdint>
+#include <optional>
+#include <utility>
 #include <vector>
 
 struct _XDisplay;
@@ -51,6 +54,21 @@ public:
 
     /** The windows inside this one, a plug-in's embedded editor among them. */
     std::vector<Child> children() const;
+
+    /** The one window a plug-in's editor put into this one, when there is just one. */
+    std::optional<Child> embeddedEditor() const
+    {
+        const auto inside = children();
+        return inside.size() == 1 ? std::optional<Child> (inside.front()) : std::nullopt;
+    }
+
+    /** Whether the embedded editor is mapped at the top left with exactly this size. */
+    bool showsEditorAt (std::pair<uint32_t, uint32_t> editorSize) const
+    {
+        const auto editor = embeddedEditor();
+        return editor.has_value() && editor->mapped
+            && editor->bounds == juce::Rectangle<int> (0, 0, (int) editorSize.first, (int) editorSize.second);
+    }
 
     ClapParentWindow (const ClapParentWindow&) = delete;
     ClapParentWindow& operator= (const ClapParentWindow&) = delete;
