@@ -78,4 +78,13 @@ public:
     ~CleanMakerFolder() { makerFolder().deleteRecursively(); }
 };
 
+/** How long an action took on the wall clock, for bounds such as "well within a time-out". */
+template <typename Action>
+double millisecondsTaken (Action&& action)
+{
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    action();
+    return juce::Time::getMillisecondCounterHiRes() - start;
+}
+
 } // namespace tarnwell::test

@@ -18,6 +18,7 @@
 using tarnwell::clap::ClapHostedPlugin;
 using tarnwell::clap::ClapLibrary;
 using tarnwell::test::HeldNameLookup;
+using tarnwell::test::millisecondsTaken;
 
 namespace
 {
@@ -48,14 +49,6 @@ namespace
         }
 
         return count;
-    }
-
-    template <typename Action>
-    double millisecondsTaken (Action&& action)
-    {
-        const auto start = juce::Time::getMillisecondCounterHiRes();
-        action();
-        return juce::Time::getMillisecondCounterHiRes() - start;
     }
 }
 

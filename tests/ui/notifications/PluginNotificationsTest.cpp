@@ -21,6 +21,7 @@ using tarnwell::test::HeldNameLookup;
 using tarnwell::test::CleanMakerFolder;
 using tarnwell::test::LocalHttpServer;
 using tarnwell::test::makerFolder;
+using tarnwell::test::millisecondsTaken;
 using tarnwell::test::ScopedNotificationAddress;
 
 namespace
@@ -72,14 +73,6 @@ namespace
     // Generous beside what deleting a processor takes, and well below the 5 s that a request
     // gives each of its steps: a deletion that waits for the network does not make it.
     constexpr double promptlyMs = 2500.0;
-
-    template <typename Action>
-    double millisecondsTaken (Action&& action)
-    {
-        const auto start = juce::Time::getMillisecondCounterHiRes();
-        action();
-        return juce::Time::getMillisecondCounterHiRes() - start;
-    }
 }
 
 TEST (PluginNotificationsThreads, ANewerVersionGivesOneEntryAndRaisesTheBadge)
