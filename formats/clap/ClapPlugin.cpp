@@ -582,7 +582,13 @@ bool ClapPlugin::loadState (const clap_istream_t& stream)
 
     {
         // The host learns the new values from the rescan below, not as changes made by a user.
-        const juce::ScopedValueSetter<bool> restoring (restoringState, true);
+        struct Restoring
+        {
+            explicit Restoring (std::atomic<bool>& f) noexcept : flag (f) { flag = true; }
+            ~Restoring() { flag = false; }
+            std::atomic<bool>& flag;
+        } restoring { restoringState };
+
         processor->setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
     }
 

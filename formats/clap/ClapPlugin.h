@@ -126,7 +126,9 @@ private:
     std::atomic<int> hostValueIndex { -1 };
 
     bool active = false;
-    bool restoringState = false;
+    /** Raised while the main thread loads a state; the audio thread reads it as host values
+        tell the parameters' listeners. */
+    std::atomic<bool> restoringState { false };
     std::atomic<juce::uint32> reportedLatency { 0 };
     /** The processor's latency as the audio thread last saw it after a block. */
     std::atomic<juce::uint32> processorLatency { 0 };

@@ -11,8 +11,11 @@ struct FadeRamp
     float floor = 0.0f;
     int fadeOut = 0;
 
-    /** Starts the ramp again from its beginning. */
-    void rearm() noexcept { value = fadeOut != 0 ? 1.0f : floor; }
+    /** The gain the next sample gets: where the ramp stands. */
+    float nextGain() const noexcept { return fadeOut != 0 ? juce::jmax (value, floor) : juce::jmin (value, 1.0f); }
+
+    /** Runs the ramp on from this gain rather than from its beginning. */
+    void startFrom (float gain) noexcept { value = juce::jlimit (floor, 1.0f, gain); }
 
     bool isFinished() const noexcept { return fadeOut != 0 ? value <= floor : value >= 1.0f; }
 

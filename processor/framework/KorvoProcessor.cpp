@@ -14,16 +14,17 @@ void KorvoProcessor::setBypassed (bool engage) noexcept
     bypassEngaged = engage;
     fullyBypassed = false;
 
-    // A change in mid-crossfade restarts the ramps from their beginnings.
+    // The new ramps start where the old ones stand: at rest that is their beginning, and a
+    // change in mid-crossfade turns the gains round without a jump, at the same rate.
     if (engage)
     {
-        bypassFader.wetOut.rearm();
-        bypassFader.dryIn.rearm();
+        bypassFader.wetOut.startFrom (bypassFader.wetIn.nextGain());
+        bypassFader.dryIn.startFrom (bypassFader.dryOut.nextGain());
     }
     else
     {
-        bypassFader.wetIn.rearm();
-        bypassFader.dryOut.rearm();
+        bypassFader.wetIn.startFrom (bypassFader.wetOut.nextGain());
+        bypassFader.dryOut.startFrom (bypassFader.dryIn.nextGain());
     }
 }
 

@@ -187,3 +187,85 @@ TEST_F (Vst3HostBypass, AnOversamplingChangeWhileBypassedReachesTheHostByTheEndO
     EXPECT_TRUE (uitest::pumpUntil ([&] { return plugin->getLatencySamples() == latencyAt2X; }))
         << "the host still has " << plugin->getLatencySamples();
 }
+
+namespace
+{
+enum class Switch { hosts, own };
+
+/** The largest step between two samples of a resonant 440 Hz sine played in 64-sample blocks,
+    after its first quarter second, with the bypass (the host's own, or "Bypass") engaged and
+    released every so many blocks; 0 never engages it, -1 keeps it engaged throughout. */
+float largestStepSwitching (Switch which, int blocksBetween)
+{
+    constexpr int block = 64;
+    auto plugin = loadTarnwell (rate, block);
+
+    if (plugin == nullptr)
+        return -1.0f;
+
+    set (*plugin, "Filter Frequency", 0.5f);
+    set (*plugin, "Filter Impedance", 0.9f);
+    set (*plugin, "Input", 0.8f);
+    plugin->prepareToPlay (rate, block);
+
+    std::vector<float> x ((size_t) rate * 3 / 2);
+
+    for (size_t i = 0; i < x.size(); ++i)
+        x[i] = 0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * 440.0 * (double) i / rate);
+
+    const auto piece = (size_t) block * (size_t) juce::jmax (1, blocksBetween);
+    std::vector<float> y;
+    bool engaged = blocksBetween < 0;
+
+    for (size_t start = 0; start < x.size(); start += piece)
+    {
+        const std::vector<float> part (x.begin() + (std::ptrdiff_t) start,
+                                       x.begin() + (std::ptrdiff_t) juce::jmin (x.size(), start + piece));
+        // "Bypass" is a power switch: off engages the bypass.
+        if (which == Switch::own)
+            set (*plugin, "Bypass", engaged ? 0.0f : 1.0f);
+
+        const auto out = tarnwell::host::play (*plugin, part, block, which == Switch::hosts && engaged);
+        y.insert (y.end(), out.begin(), out.end());
+
+        if (blocksBetween > 0)
+            engaged = ! engaged;
+    }
+
+    float largest = 0.0f;
+
+    for (size_t i = (size_t) rate / 4; i < y.size(); ++i)
+        largest = juce::jmax (largest, std::abs (y[i] - y[i - 1]));
+
+    plugin->releaseResources();
+    return largest;
+}
+} // namespace
+
+TEST_F (Vst3HostBypass, ReversingEitherBypassInMidCrossfadeNeverJumps)
+{
+    const RestartFromPluginThreadAllowed restartsFromThePluginThread;
+
+    for (const auto which : { Switch::hosts, Switch::own })
+    {
+        const std::string name = which == Switch::hosts ? "hosts_bypass" : "own_bypass";
+        SCOPED_TRACE (name);
+        const auto processed = largestStepSwitching (which, 0);
+        const auto bypassed = largestStepSwitching (which, -1);
+        ASSERT_GT (processed, 0.0f);
+        ASSERT_GT (bypassed, 0.0f);
+        RecordProperty (name + "_largest_step_processed", juce::String (processed).toStdString());
+        RecordProperty (name + "_largest_step_bypassed", juce::String (bypassed).toStdString());
+
+        // Every block (1.3 ms), every 4 ms and every 13 ms: each reversal lands inside the
+        // 25 ms crossfade.
+        for (const auto blocksBetween : { 1, 3, 10 })
+        {
+            SCOPED_TRACE (blocksBetween);
+            const auto step = largestStepSwitching (which, blocksBetween);
+            EXPECT_LE (step, juce::jmax (processed, bypassed) + 0.01f);
+            RecordProperty (name + "_largest_step_every_" + std::to_string (blocksBetween) + "_blocks",
+                            juce::String (step).toStdString());
+        }
+    }
+}

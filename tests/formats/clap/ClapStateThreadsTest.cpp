@@ -2,9 +2,9 @@
 // it, and the audio thread waits only while the processor applies the values, as it would in the
 // VST3 module, not while the host's stream is read.
 
-// Built in the CLAP test program only: the unit-test program that other jobs build from the
-// threaded suites' files has no CLAP adapter in it.
-#ifdef TARNWELL_CLAP_PATH
+// Built where the program hosts the adapter in-process: the CLAP test program, and the unit-test
+// program that the ThreadSanitizer job builds from the threaded suites' files.
+#ifdef TARNWELL_HOSTS_CLAP_ADAPTER
 
 #include "formats/clap/ClapPlugin.h"
 #include "support/clap/ClapHostedPlugin.h"
@@ -19,6 +19,8 @@
 #include <thread>
 
 using tarnwell::clap::ClapHostedPlugin;
+using tarnwell::clap::ClapInputEvents;
+using tarnwell::clap::ClapOutputEvents;
 
 namespace
 {
@@ -115,12 +117,14 @@ std::vector<char> stateOf (float value)
     return bytes;
 }
 
-/** The host's audio thread, playing small blocks until it is stopped. */
+/** The host's audio thread, playing small blocks until it is stopped, each with the next of the
+    given event lists in turn; it counts the values the plug-in sends back. */
 class AudioThread
 {
 public:
-    AudioThread (ClapHostedPlugin& clapToPlay, TwoStepLoader& loaderToCount)
-        : clap (clapToPlay), loader (loaderToCount), thread ([this] { run(); }) {}
+    AudioThread (ClapHostedPlugin& clapToPlay, TwoStepLoader& loaderToCount,
+                 std::vector<const ClapInputEvents*> eventsInTurn = {})
+        : clap (clapToPlay), loader (loaderToCount), events (std::move (eventsInTurn)), thread ([this] { run(); }) {}
 
     ~AudioThread()
     {
@@ -128,49 +132,91 @@ public:
         thread.join();
     }
 
+    std::atomic<int> valuesSentBack { 0 };
+
 private:
     void run()
     {
         std::vector<float> left (64), right (64);
+        ClapOutputEvents out;
 
-        while (running)
+        for (size_t block = 0; running; ++block)
         {
             ++loader.comings;
-            clap.process ({ left.data(), right.data() }, { left.data(), right.data() }, 64);
+            out.clear();
+            const auto* blockEvents = events.empty() ? nullptr : events[block % events.size()];
+            clap.process ({ left.data(), right.data() }, { left.data(), right.data() }, 64, blockEvents, &out);
+
+            for (const auto& event : out.events())
+                if (event.type == CLAP_EVENT_PARAM_VALUE)
+                    ++valuesSentBack;
         }
     }
 
     ClapHostedPlugin& clap;
     TwoStepLoader& loader;
+    const std::vector<const ClapInputEvents*> events;
     std::atomic<bool> running { true };
     std::thread thread;
 };
+
+/** Loads states of alternating values on this (the main) thread, waiting after each until the
+    audio thread has played a few blocks (or 10 s have passed); gives the loads that succeeded. */
+int loadStatesWhilePlaying (HostedLoader& hosted, int count)
+{
+    int loaded = 0;
+
+    for (int load = 0; load < count; ++load)
+    {
+        if (hosted.clap.loadState (stateOf ((float) (load % 2 == 0 ? 0.75 : 0.25))))
+            ++loaded;
+
+        const auto target = hosted.loader.blocks.load() + 3;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (10);
+
+        while (hosted.loader.blocks.load() < target && std::chrono::steady_clock::now() < end)
+            std::this_thread::yield();
+    }
+
+    return loaded;
+}
 } // namespace
 
 TEST (ClapStateThreads, NoBlockHearsHalfALoad)
 {
     HostedLoader hosted;
     ASSERT_TRUE (hosted.clap.activate (48000.0, 64));
-    int loads = 0;
 
     {
         const AudioThread audio (hosted.clap, hosted.loader);
-
-        for (; loads < 100; ++loads)
-        {
-            ASSERT_TRUE (hosted.clap.loadState (stateOf ((float) (loads % 2 == 0 ? 0.75 : 0.25))));
-
-            // The audio thread plays a few blocks before the next load (or gives up after 10 s).
-            const auto target = hosted.loader.blocks.load() + 3;
-            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (10);
-
-            while (hosted.loader.blocks.load() < target && std::chrono::steady_clock::now() < end)
-                std::this_thread::yield();
-        }
+        EXPECT_EQ (loadStatesWhilePlaying (hosted, 100), 100);
     }
 
     EXPECT_GT (hosted.loader.loadsMet.load(), 0) << "the audio thread came round while a load was under way";
     EXPECT_EQ (hosted.loader.halfHeard.load(), 0);
+    EXPECT_TRUE (hosted.clap.threadViolations().empty());
+}
+
+TEST (ClapStateThreads, HostValuesPlayedWhileStatesLoadAreNotSentBack)
+{
+    HostedLoader hosted;
+    ASSERT_TRUE (hosted.clap.activate (48000.0, 64));
+    const auto first = hosted.clap.idOf ("First");
+    ClapInputEvents low, high;
+    low.addValue (0, first, 0.2);
+    high.addValue (0, first, 0.8);
+    const auto rescansBefore = hosted.clap.requests.rescan.load();
+
+    {
+        // Every block changes a value, so each tells the listeners on the audio thread while
+        // the main thread loads.
+        const AudioThread audio (hosted.clap, hosted.loader, { &low, &high });
+        EXPECT_EQ (loadStatesWhilePlaying (hosted, 100), 100);
+        EXPECT_EQ (audio.valuesSentBack.load(), 0) << "neither the host's own values nor a loaded state's";
+    }
+
+    EXPECT_EQ (hosted.clap.requests.rescan.load() - rescansBefore, 100) << "the host rereads the values after each load";
+    EXPECT_GT (hosted.loader.loadsMet.load(), 0) << "the audio thread came round while a load was under way";
     EXPECT_TRUE (hosted.clap.threadViolations().empty());
 }
 

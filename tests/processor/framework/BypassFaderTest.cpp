@@ -55,7 +55,7 @@ TEST (BypassFader, AFadeInStartsAtZeroAndStepsOnePerSample)
 {
     BypassFader fader;
     fader.prepare (48000.0, 25.0);
-    fader.wetIn.rearm();
+    fader.wetIn.startFrom (0.0f);
 
     const auto gains = gainsOf (fader.wetIn, 1201);
     EXPECT_EQ (gains[0], 0.0f);
@@ -64,27 +64,44 @@ TEST (BypassFader, AFadeInStartsAtZeroAndStepsOnePerSample)
     EXPECT_TRUE (fader.wetIn.isFinished());
 }
 
-TEST (KorvoProcessor, EngagingAndReleasingRearmsTheMatchingRamps)
+TEST (KorvoProcessor, EngagingAndReleasingStartTheMatchingRampsWhereTheOthersStand)
 {
     BareProcessor processor;
     processor.bypassFader.prepare (48000.0, 25.0);
+    auto& fader = processor.bypassFader;
 
+    // From rest, the ramps start at their beginnings.
     processor.setBypassed (true);
     EXPECT_TRUE (processor.bypassEngaged);
     EXPECT_FALSE (processor.fullyBypassed);
-    EXPECT_EQ (processor.bypassFader.wetOut.value, 1.0f);
-    EXPECT_EQ (processor.bypassFader.dryIn.value, 0.0f);
+    EXPECT_EQ (fader.wetOut.value, 1.0f);
+    EXPECT_EQ (fader.dryIn.value, 0.0f);
 
     // Engaging twice does not restart the crossfade.
-    gainsOf (processor.bypassFader.wetOut, 100);
-    const auto halfway = processor.bypassFader.wetOut.value;
+    const auto wetBefore = gainsOf (fader.wetOut, 100);
+    const auto dryBefore = gainsOf (fader.dryIn, 100);
+    const auto halfway = fader.wetOut.value;
     processor.setBypassed (true);
-    EXPECT_EQ (processor.bypassFader.wetOut.value, halfway);
+    EXPECT_EQ (fader.wetOut.value, halfway);
 
-    // Releasing mid-fade starts the other ramps from their beginnings.
+    // Released mid-fade, both gains turn round where they stand: no jump, the same rate back.
     processor.setBypassed (false);
     EXPECT_FALSE (processor.bypassEngaged);
     EXPECT_FALSE (processor.bypassRequest);
-    EXPECT_EQ (processor.bypassFader.wetIn.value, 0.0f);
-    EXPECT_EQ (processor.bypassFader.dryOut.value, 1.0f);
+    const auto wetAfter = gainsOf (fader.wetIn, 101);
+    const auto dryAfter = gainsOf (fader.dryOut, 101);
+    const auto step = 1.0f / 1200.0f;
+    EXPECT_NEAR (wetAfter.front(), wetBefore.back(), 1.01f * step);
+    EXPECT_NEAR (dryAfter.front(), dryBefore.back(), 1.01f * step);
+    EXPECT_NEAR (wetAfter[50] - wetAfter[49], step, 1.0e-5f);
+    EXPECT_TRUE (fader.wetIn.isFinished()) << "back at full after as long as it went";
+    EXPECT_TRUE (fader.dryOut.isFinished());
+    EXPECT_NEAR (wetAfter.back(), 1.0f, 1.0e-5f);
+    EXPECT_NEAR (dryAfter.back(), 0.0f, 1.0e-5f);
+
+    // Reversed again before any sample, the crossfade is where it was.
+    processor.setBypassed (true);
+    processor.setBypassed (false);
+    EXPECT_TRUE (fader.wetIn.isFinished());
+    EXPECT_TRUE (fader.dryOut.isFinished());
 }
