@@ -159,7 +159,10 @@ struct ClapPlugin::Callbacks
         }
     }
 
-    static uint32_t CLAP_ABI latencyOf (const clap_plugin_t* p) { return from (p).reportedLatency.load(); }
+    // The latency the audio has now, as the processor last had it after activation or a block:
+    // a host that reads it again without restarting the plug-in (when its transport starts,
+    // say) keeps the track in time.
+    static uint32_t CLAP_ABI latencyOf (const clap_plugin_t* p) { return from (p).processorLatency.load(); }
 
     //==============================================================================
     static constexpr clap_plugin_audio_ports_t audioPorts { portCount, portInfo };
@@ -250,6 +253,7 @@ bool ClapPlugin::init()
         parameters = std::make_unique<ClapParameters> (*processor);
         processor->setPlayHead (&playHead);
         reportedLatency = static_cast<juce::uint32> (juce::jmax (0, processor->getLatencySamples()));
+        processorLatency = reportedLatency.load();
 
         hostParams = hostExtension<clap_host_params_t> (CLAP_EXT_PARAMS);
         hostLatency = hostExtension<clap_host_latency_t> (CLAP_EXT_LATENCY);
@@ -518,9 +522,10 @@ void ClapPlugin::sendChanges (const clap_output_events_t* out)
 
 void ClapPlugin::checkLatency (uint32_t frames)
 {
-    // While active the host keeps the latency it read at activation: a new one waits for a
-    // restart, which the main thread asks for. The host is asked again while it has not
-    // restarted, every half second of audio; activate then reports the new latency.
+    // The host reads the new latency from this block on; one that keeps the latency it read at
+    // activation takes the new one by restarting, which the main thread asks for. The host is
+    // asked again while it has not restarted, every half second of audio; activate then tells
+    // it of the new latency.
     const auto latency = static_cast<juce::uint32> (juce::jmax (0, processor->getLatencySamples()));
     processorLatency = latency;
 

@@ -31,11 +31,14 @@ class ClapMessageLoop;
     on, as the VST3 wrapper tells them; the changes the plug-in makes itself reach the host
     through a fixed queue.
 
-    A latency change while active (an "Oversampling" change, from the host's automation or from a
-    state it loads, re-prepares the processor at its next block) is the host's to take by
-    restarting the plug-in: the audio thread asks for the host's main thread, which asks for the
-    restart, and asks again every half second of audio for as long as the host has not restarted;
-    activate then reports the new latency.
+    The latency the host reads is the one the audio has now: the processor's, as activation and
+    every block leave it. A latency change while active (an "Oversampling" change, from the
+    host's automation or from a state it loads, re-prepares the processor at its next block) is
+    read from that block on, so a host that reads the latency again (when its transport starts,
+    say) keeps the track in time without a restart. For a host that keeps the latency it read at
+    activation, the audio thread asks for the host's main thread, which asks for a restart, and
+    asks again every half second of audio for as long as the host has not restarted; activate
+    then tells the host of the new latency.
 
     A change of the processor's state that is no parameter (it says so through
     updateHostDisplay) tells the host that its session has changed, on the main thread. */
@@ -130,7 +133,8 @@ private:
         tell the parameters' listeners. */
     std::atomic<bool> restoringState { false };
     std::atomic<juce::uint32> reportedLatency { 0 };
-    /** The processor's latency as the audio thread last saw it after a block. */
+    /** The processor's latency as activation or the audio thread's last block left it: the
+        latency the host reads. */
     std::atomic<juce::uint32> processorLatency { 0 };
     /** Raised by the audio thread when the host should restart the plug-in for a new latency;
         the main thread asks it to. */

@@ -1,7 +1,9 @@
-// The CLAP module's latency reaches the host whatever the order it does things in: a change
-// made or loaded while inactive is reported by activate; one that comes while active (the host's
-// automation, or a state it loads) has the host asked, from its main thread, to restart the
-// plug-in, again while it has not, and is reported by the activation that follows.
+// The CLAP module's latency reaches the host whatever the order it does things in: the host
+// reads the latency the audio has now, so one that reads it again without restarting (at the
+// start of its transport, say) keeps the track in time; a change made or loaded while inactive
+// is reported by activate; one that comes while active (the host's automation, or a state it
+// loads) also has the host asked, from its main thread, to restart the plug-in, again while it
+// has not, and the activation that follows tells it.
 
 #include "support/ProcessorHarness.h"
 #include "support/clap/ClapHostedPlugin.h"
@@ -10,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <tuple>
 
 using tarnwell::clap::ClapHostedPlugin;
 using tarnwell::clap::ClapInputEvents;
@@ -58,7 +61,7 @@ std::vector<char> stateWith (const clap_plugin_factory_t& factory, int choice)
 }
 } // namespace
 
-TEST (ClapLatency, AnOversamplingChangeWhileActiveAsksForARestartAndIsReportedAfterIt)
+TEST (ClapLatency, AnOversamplingChangeWhileActiveIsReadAtOnceAndAsksForARestart)
 {
     auto module = ClapLibrary::openBuilt();
     ASSERT_NE (module, nullptr);
@@ -71,17 +74,17 @@ TEST (ClapLatency, AnOversamplingChangeWhileActiveAsksForARestartAndIsReportedAf
     for (int choice : { 1, 4, 2, 0, 3 })
     {
         SCOPED_TRACE (testing::Message() << "oversampling choice " << choice);
-        const auto before = latencyOf (clap);
+        const auto changes = clap.requests.latencyChanged.load();
         ClapInputEvents events;
         events.addValue (100, oversampling, choice);
         playOnAudioThread (clap, 4, &events);
 
         EXPECT_EQ (clap.requests.restart.load(), restarts) << "not asked from the audio thread";
-        EXPECT_EQ (latencyOf (clap), before) << "the latency holds while active";
+        EXPECT_EQ (latencyOf (clap), processorLatency (choice)) << "the audio's latency before any restart";
+        EXPECT_EQ (clap.requests.latencyChanged.load(), changes) << "not told while active";
 
         // The host's main thread takes its callback, and the plug-in asks there, once however
         // many blocks came before it.
-        const auto changes = clap.requests.latencyChanged.load();
         EXPECT_TRUE (clap.answerRequests());
         EXPECT_EQ (clap.requests.restart.load(), ++restarts);
         EXPECT_EQ (clap.requests.restartOffMainThread.load(), 0);
@@ -123,6 +126,7 @@ TEST (ClapLatency, AChangeMadeOrLoadedWhileInactiveIsReportedAtActivation)
         SCOPED_TRACE (c.name);
         ClapHostedPlugin clap (*module->factory());
         c.change (clap, at16X);
+        EXPECT_EQ (latencyOf (clap), 0u) << "inactive, the audio path keeps the latency it was last prepared with";
         const auto changes = clap.requests.latencyChanged.load();
 
         ASSERT_TRUE (clap.activate (rate, blockSize));
@@ -160,7 +164,7 @@ TEST (ClapLatency, AStateLoadedWhileActiveEndsWithTheRestartTheHostIsAskedForUnt
     playOnAudioThread (clap, 4);
     EXPECT_FALSE (clap.answerRequests());
     EXPECT_EQ (clap.requests.restart.load(), 1);
-    EXPECT_EQ (latencyOf (clap), 0u) << "the host has not restarted";
+    EXPECT_EQ (latencyOf (clap), 14u) << "the audio's latency, though the host has not restarted";
 
     // Less than half a second of audio later it has not been asked again; after it, it has.
     playOnAudioThread (clap, 30);
@@ -180,4 +184,58 @@ TEST (ClapLatency, AStateLoadedWhileActiveEndsWithTheRestartTheHostIsAskedForUnt
     EXPECT_FALSE (clap.answerRequests());
     EXPECT_EQ (clap.requests.restart.load(), 2);
     EXPECT_TRUE (clap.threadViolations().empty());
+}
+
+TEST (ClapLatency, AHostThatNeverAnswersItsCallbackReadsTheLatencyTheAudioHasNow)
+{
+    auto module = ClapLibrary::openBuilt();
+    ASSERT_NE (module, nullptr);
+    const auto at16X = stateWith (*module->factory(), 4);
+    const auto atOff = stateWith (*module->factory(), 0);
+
+    // A host that activates first and restores the session's state after, or whose automation
+    // changes "Oversampling" while it plays; it never calls back, so no restart request leaves
+    // the module, and it reads the latency again at the start of its transport.
+    struct Case
+    {
+        const char* name;
+        bool loaded;
+    };
+
+    const Case cases[] = { { "state loaded while active", true }, { "host automation while active", false } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ClapHostedPlugin clap (*module->factory());
+        ASSERT_TRUE (clap.activate (rate, blockSize));
+        EXPECT_EQ (latencyOf (clap), 0u);
+
+        // To 16X, then back to OFF.
+        for (const auto& [choice, latency, state] : { std::tuple { 4, 14u, &at16X }, std::tuple { 0, 0u, &atOff } })
+        {
+            SCOPED_TRACE (testing::Message() << "oversampling choice " << choice);
+            const auto before = latencyOf (clap);
+            ClapInputEvents events;
+
+            if (c.loaded)
+            {
+                ASSERT_TRUE (clap.loadState (*state));
+                EXPECT_EQ (latencyOf (clap), before) << "the processor takes the new choice at its next block";
+            }
+            else
+            {
+                events.addValue (100, clap.idOf ("Oversampling"), choice);
+            }
+
+            playOnAudioThread (clap, 4, c.loaded ? nullptr : &events);
+            EXPECT_EQ (latencyOf (clap), latency);
+            EXPECT_EQ (latencyOf (clap), processorLatency (choice));
+        }
+
+        EXPECT_GT (clap.requests.callback.load(), 0) << "the module asked for its callback";
+        EXPECT_EQ (clap.requests.restart.load(), 0);
+        EXPECT_EQ (clap.requests.latencyChanged.load(), 0) << "not told while active";
+        EXPECT_TRUE (clap.threadViolations().empty());
+    }
 }
