@@ -16,8 +16,10 @@ namespace korvo
 class ModuleThread
 {
 public:
-    /** Starts a thread of this name (at most 15 characters) that runs work once and ends. False
-        when no thread could be started; work is then not run. */
+    /** Starts a thread of this name (at most 15 characters) that runs work once and ends.
+        Returns once the thread holds the module (on Linux it waits for the thread's first step,
+        a matter of microseconds), so that a host may unload the module right after. False when
+        no thread could be started; work is then not run. */
     static bool start (const char* name, std::function<void()> work);
 
     ModuleThread() = delete;
