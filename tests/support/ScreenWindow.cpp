@@ -5,14 +5,23 @@
 
 namespace uitest
 {
-    ScreenWindow::ScreenWindow (juce::Component& designContent, float scaleToUse)
-        : scale (scaleToUse), content (designContent)
+    namespace
+    {
+        // The editor takes its size, and so its scale, from the processor when it opens.
+        Tarnwell& atScale (Tarnwell& processor, float scale)
+        {
+            processor.uiScale = scale;
+            return processor;
+        }
+    }
+
+    ScreenWindow::ScreenWindow (Tarnwell& processor, float scaleToUse)
+        : scale (scaleToUse), editor (atScale (processor, scaleToUse))
     {
         setOpaque (true);
-        addAndMakeVisible (content);
-        content.setBounds (0, 0, 1000, 330);
-        content.setTransform (juce::AffineTransform::scale (scale));
-        setBounds (40, 40, juce::roundToInt (1000.0f * scale), juce::roundToInt (330.0f * scale));
+        addAndMakeVisible (*editor.editor);
+        editor.editor->setTopLeftPosition (0, 0);
+        setBounds (40, 40, editor.editor->getWidth(), editor.editor->getHeight());
         addToDesktop (0);
         setVisible (true);
         pumpUntil ([this] { return isShowing() && getPeer() != nullptr; }, 5000);
@@ -20,7 +29,8 @@ namespace uitest
 
     ScreenWindow::~ScreenWindow()
     {
-        removeChildComponent (&content);
+        // The window goes before the editor: a host takes the editor out of its window first.
+        removeChildComponent (editor.editor.get());
         removeFromDesktop();
     }
 

@@ -1,20 +1,26 @@
 #pragma once
 
+#include "support/OpenEditor.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace uitest
 {
-    /** A real window on the display that holds a 1000 x 330 design-size component drawn at a
-        scale, the way the editor scales the plug-in window. Presses, moves and the wheel go in
-        through the window's peer, as the system's own events do, so JUCE finds their target. */
+    /** A real window on the display that holds a processor's own editor, opened at a scale the
+        way a host opens it: the editor draws the 1000 x 330 plug-in window scaled as one picture.
+        Presses, moves and the wheel go in through the window's peer, as the system's own events
+        do, so JUCE finds their target. */
     class ScreenWindow : public juce::Component
     {
     public:
-        ScreenWindow (juce::Component& designContent, float scale);
+        ScreenWindow (Tarnwell& processor, float scale);
         ~ScreenWindow() override;
 
         /** Whether the test program has a display to open windows on. */
         static bool displayAvailable();
+
+        /** The editor's plug-in window, with its bell, badge and overlays. */
+        TarnwellPluginWindow& pluginWindow() const { return editor.window(); }
 
         /** A press and release at a point in design coordinates. */
         void click (juce::Point<int> designPoint);
@@ -36,7 +42,7 @@ namespace uitest
         juce::Point<float> toPeer (juce::Point<int> designPoint) const;
         void mouseEventAt (juce::Point<int> designPoint, juce::ModifierKeys modifiers);
 
-        juce::Component& content;
+        OpenEditor editor;
 
         JUCE_DECLARE_NON_COPYABLE (ScreenWindow)
     };

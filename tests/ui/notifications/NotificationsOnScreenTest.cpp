@@ -1,11 +1,12 @@
-// The notification overlay and the badge in a real window, at the editor's smallest, normal and
-// largest scale: the pictures land in build/test/screenshots.
+// The plug-in window's own bell, badge and notification overlay, in a real processor's editor in a
+// real window, at the editor's smallest, normal and largest scale: the pictures land in
+// build/test/screenshots.
 
+#include "processor/Tarnwell.h"
 #include "ui/components/BrowserLauncher.h"
 
 #include "support/OnScreenTest.h"
 #include "support/TestSupport.h"
-#include "support/TopBarStandIn.h"
 #include "support/UiTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -17,13 +18,12 @@ using uitest::ScreenWindow;
 
 namespace
 {
-    // A service holding the notice of a newer version, read from a cache as at start-up.
-    void writeNotice (PluginNotifications& service, const char* version, const char* kind)
+    // A recent cached notice of a newer version, which the next processor reads as it starts.
+    void writeNotice (const char* version, const char* kind)
     {
         const auto cache = makerFolder().getChildFile ("Temp/News/Tarnwell.vln");
         cache.getParentDirectory().createDirectory();
         cache.replaceWithText (juce::String ("<VELMORA_PLUGINNEWS version=\"") + version + "\" cat=\"" + kind + "\"/>");
-        service.parseNotificationFile();
     }
 
     // The share of the badge's place (906, 9, 11, 16) that shows its red.
@@ -47,13 +47,13 @@ TEST_P (NotificationsOnScreen, TheBellShowsTheListClearsTheBadgeAndARowOpensItsL
 {
     const auto scale = GetParam();
     CleanMakerFolder clean;
-    PluginNotifications service ("tarnwell1");
-    writeNotice (service, "1.2.0", "update");
-    ASSERT_EQ (service.getUnreadFlag(), 1);
+    writeNotice ("1.2.0", "update");
+    Tarnwell processor;
+    ASSERT_EQ (processor.notifications.getUnreadFlag(), 1);
 
-    uitest::TopBarStandIn standIn (service);
-    ScreenWindow window (standIn, scale);
+    ScreenWindow window (processor, scale);
     ASSERT_TRUE (window.isShowing());
+    auto& overlay = window.pluginWindow().notificationWindow;
 
     juce::StringArray opened;
     auto previous = korvo::BrowserLauncher::replaceHandler ([&] (const juce::URL& url) { opened.add (url.toString (true)); return true; });
@@ -65,14 +65,14 @@ TEST_P (NotificationsOnScreen, TheBellShowsTheListClearsTheBadgeAndARowOpensItsL
 
     // A press on the badge is a press on the bell: the list opens and the badge goes.
     window.click ({ 911, 15 });
-    ASSERT_TRUE (fadedIn (standIn.notifications));
-    EXPECT_EQ (standIn.badge.count, 0);
-    EXPECT_EQ (service.getUnreadFlag(), 0);
-    ASSERT_EQ (standIn.notifications.list.rows.size(), 1);
+    ASSERT_TRUE (fadedIn (overlay));
+    EXPECT_EQ (window.pluginWindow().notificationBadge.count, 0);
+    EXPECT_EQ (processor.notifications.getUnreadFlag(), 0);
+    ASSERT_EQ (overlay.list.rows.size(), 1);
 
     // The mouse over the row lights it up.
     window.moveTo ({ 760, 70 });
-    EXPECT_TRUE (standIn.notifications.list.rows[0]->hovered);
+    EXPECT_TRUE (overlay.list.rows[0]->hovered);
     shot = window.screenshot();
     ScreenWindow::saveScreenshot (shot, "notifications-list-" + scaleName (scale));
     EXPECT_EQ (redShareOfBadge (shot, scale), 0.0f);
@@ -84,11 +84,11 @@ TEST_P (NotificationsOnScreen, TheBellShowsTheListClearsTheBadgeAndARowOpensItsL
     // A press on the row opens its link and leaves the list open.
     window.click ({ 760, 70 });
     EXPECT_EQ (opened, juce::StringArray (PluginNotifications::accountPage));
-    EXPECT_TRUE (standIn.notifications.isVisible());
+    EXPECT_TRUE (overlay.isVisible());
 
     // A press on the dimmed window closes it.
     window.click ({ 300, 200 });
-    EXPECT_FALSE (standIn.notifications.isVisible());
+    EXPECT_FALSE (overlay.isVisible());
     EXPECT_EQ (opened.size(), 1);
 
     korvo::BrowserLauncher::replaceHandler (std::move (previous));
@@ -97,11 +97,10 @@ TEST_P (NotificationsOnScreen, TheBellShowsTheListClearsTheBadgeAndARowOpensItsL
 TEST_P (NotificationsOnScreen, ThreeRowsScrollToTheLastWithTheWheel)
 {
     CleanMakerFolder clean;
-    PluginNotifications service ("tarnwell1");
-    uitest::TopBarStandIn standIn (service);
-    ScreenWindow window (standIn, GetParam());
+    Tarnwell processor;
+    ScreenWindow window (processor, GetParam());
 
-    auto& overlay = standIn.notifications;
+    auto& overlay = window.pluginWindow().notificationWindow;
     overlay.addNotification ("New Version Available: v.1.2.0", "Log in to your account to download the new version.", "#", "update");
     overlay.addNotification ("Thank you", "Tarnwell is yours to keep: every update is free.", "#", "status");
     overlay.addNotification ("Preset pack", "Forty new presets wait in the shop.", "#", "news");

@@ -1,9 +1,10 @@
-// The About panel and its bubble in a real window, at the editor's smallest, normal and largest
-// scale: the pictures land in build/test/screenshots.
+// The plug-in window's own About panel and its bubble, in a real processor's editor in a real
+// window, at the editor's smallest, normal and largest scale: the pictures land in
+// build/test/screenshots.
 
+#include "processor/Tarnwell.h"
 #include "support/OnScreenTest.h"
 #include "support/TestSupport.h"
-#include "support/TopBarStandIn.h"
 #include "support/UiTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -16,10 +17,9 @@ TEST_P (AboutWindowOnScreen, ThePanelItsBubbleAndClosing)
 {
     const auto scale = GetParam();
     tarnwell::test::CleanMakerFolder clean;
-    korvo::PluginNotifications service ("tarnwell1");
-    uitest::TopBarStandIn standIn (service);
-    ScreenWindow window (standIn, scale);
-    auto& about = standIn.about;
+    Tarnwell processor;
+    ScreenWindow window (processor, scale);
+    auto& about = window.pluginWindow().aboutWindow;
 
     about.show();
     ASSERT_TRUE (fadedIn (about));
