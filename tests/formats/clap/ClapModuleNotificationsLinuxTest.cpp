@@ -4,6 +4,7 @@
 
 #include "support/HeldNameLookup.h"
 #include "support/TestSupport.h"
+#include "support/ThreadNamesLinux.h"
 #include "support/clap/ClapHostedPlugin.h"
 #include "support/clap/ClapLibrary.h"
 
@@ -19,6 +20,7 @@ using tarnwell::clap::ClapHostedPlugin;
 using tarnwell::clap::ClapLibrary;
 using tarnwell::test::HeldNameLookup;
 using tarnwell::test::millisecondsTaken;
+using tarnwell::test::threadsNamed;
 
 namespace
 {
@@ -32,23 +34,6 @@ namespace
                 return true;
 
         return false;
-    }
-
-    int threadsNamed (const std::string& name)
-    {
-        int count = 0;
-        std::error_code ignored;
-
-        for (const auto& task : std::filesystem::directory_iterator ("/proc/self/task", ignored))
-        {
-            std::ifstream comm (task.path() / "comm");
-            std::string threadName;
-
-            if (std::getline (comm, threadName) && threadName == name)
-                ++count;
-        }
-
-        return count;
     }
 }
 

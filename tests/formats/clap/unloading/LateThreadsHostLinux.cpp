@@ -7,6 +7,7 @@
 //     LateThreadsHost <module path> <delay of each thread start, ms>
 
 #include "support/HeldNameLookup.h"
+#include "support/ThreadNamesLinux.h"
 
 #include <clap/entry.h>
 #include <clap/host.h>
@@ -22,12 +23,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 
 namespace
 {
+using tarnwell::test::threadsNamed;
 using Create = int (*) (pthread_t*, const pthread_attr_t*, void* (*) (void*), void*);
 
 std::chrono::milliseconds startDelay { 0 };
@@ -64,23 +65,6 @@ Name realName()
 // The request thread names itself once it holds the module.
 constexpr const char* requestThreadName = "VelmoraPN";
 std::atomic<int> requestThreadsNamed { 0 };
-
-int threadsNamed (const std::string& name)
-{
-    int count = 0;
-    std::error_code ignored;
-
-    for (const auto& task : std::filesystem::directory_iterator ("/proc/self/task", ignored))
-    {
-        std::ifstream comm (task.path() / "comm");
-        std::string threadName;
-
-        if (std::getline (comm, threadName) && threadName == name)
-            ++count;
-    }
-
-    return count;
-}
 
 int fail (const char* why)
 {
