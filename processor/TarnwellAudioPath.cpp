@@ -70,6 +70,13 @@ void TarnwellAudioPath::prepareForOversampling()
     rePrepare.exchange (false);
 }
 
+int TarnwellAudioPath::latencyOfChosenOversampling() const noexcept
+{
+    const int index = juce::jlimit (0, Oversamplers::count - 1, oversampling->getIndex());
+    return juce::roundToInt (oversamplers.getUnchecked (index)->getLatencyInSamples())
+         + juce::roundToInt (softClipper.getOversampler (index).getLatencyInSamples());
+}
+
 void TarnwellAudioPath::reset()
 {
     resetProcessing();

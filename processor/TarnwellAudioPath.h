@@ -33,6 +33,12 @@ public:
     /** Hands every parameter to the engine (through its one door) and to the bypass switch. */
     void updateParameters() noexcept;
 
+    /** The latency the audio has from the next block on, once prepared: that of the chosen
+        "Oversampling", which a choice made or loaded since the last block takes up there. For
+        a host that reads the latency before the block that takes a loaded choice up. Reads only
+        what the prepare step fixed, so any thread but the one preparing may ask. */
+    int latencyOfChosenOversampling() const noexcept;
+
     SteppedFilterBank engine;
     SoftClipper softClipper;
     juce::OwnedArray<HalfBandOversampler> oversamplers;

@@ -159,10 +159,7 @@ struct ClapPlugin::Callbacks
         }
     }
 
-    // The latency the audio has now, as the processor last had it after activation or a block:
-    // a host that reads it again without restarting the plug-in (when its transport starts,
-    // say) keeps the track in time.
-    static uint32_t CLAP_ABI latencyOf (const clap_plugin_t* p) { return from (p).processorLatency.load(); }
+    static uint32_t CLAP_ABI latencyOf (const clap_plugin_t* p) { return from (p).latency(); }
 
     //==============================================================================
     static constexpr clap_plugin_audio_ports_t audioPorts { portCount, portInfo };
@@ -518,6 +515,17 @@ void ClapPlugin::sendChanges (const clap_output_events_t* out)
         event.param_id = entry->id;
         return out->try_push (out, &event.header);
     });
+}
+
+uint32_t ClapPlugin::latency() const
+{
+    // The latency the audio has, from the next block on where the product can tell it, as the
+    // last block or activation left it otherwise: a host that reads it again without restarting
+    // the plug-in (when its transport starts, say) keeps the track in time.
+    if (active && product.latencyToCome != nullptr)
+        return static_cast<uint32_t> (juce::jmax (0, product.latencyToCome (*processor)));
+
+    return processorLatency.load();
 }
 
 void ClapPlugin::checkLatency (uint32_t frames)

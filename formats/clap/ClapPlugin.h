@@ -31,11 +31,12 @@ class ClapMessageLoop;
     on, as the VST3 wrapper tells them; the changes the plug-in makes itself reach the host
     through a fixed queue.
 
-    The latency the host reads is the one the audio has now: the processor's, as activation and
+    The latency the host reads is the one the audio has: the processor's, as activation and
     every block leave it. A latency change while active (an "Oversampling" change, from the
     host's automation or from a state it loads, re-prepares the processor at its next block) is
-    read from that block on, so a host that reads the latency again (when its transport starts,
-    say) keeps the track in time without a restart. For a host that keeps the latency it read at
+    read from that block on, or at once where the product can tell it before that block
+    (`ClapProduct::latencyToCome`), so a host that reads the latency again (when its transport
+    starts, say) keeps the track in time without a restart. For a host that keeps the latency it read at
     activation, the audio thread asks for the host's main thread, which asks for a restart, and
     asks again every half second of audio for as long as the host has not restarted; activate
     then tells the host of the new latency.
@@ -82,6 +83,8 @@ private:
     void setFromHost (const ClapParameters::Entry& entry, float normalised);
     void sendChanges (const clap_output_events_t* out);
     void checkLatency (uint32_t frames);
+    /** The latency the host reads. Main thread. */
+    uint32_t latency() const;
 
     void queueChange (int index, ClapParameterQueue::Kind kind, float normalised);
     void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float newValue) override;
@@ -134,7 +137,7 @@ private:
     std::atomic<bool> restoringState { false };
     std::atomic<juce::uint32> reportedLatency { 0 };
     /** The processor's latency as activation or the audio thread's last block left it: the
-        latency the host reads. */
+        latency the host reads where the product cannot tell it sooner. */
     std::atomic<juce::uint32> processorLatency { 0 };
     /** Raised by the audio thread when the host should restart the plug-in for a new latency;
         the main thread asks it to. */

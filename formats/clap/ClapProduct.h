@@ -22,4 +22,9 @@ struct ClapProduct
     /** Inside a loaded module the adapter runs JUCE's message thread itself; a program that
         already runs JUCE (a test hosting the adapter in-process) keeps its own. */
     bool runsMessageThread = true;
+
+    /** The latency the processor's audio has from its next block on, where the product can tell
+        it before that block (asked on the host's main thread while active); null where it
+        cannot, and the adapter answers the latency the last block left. */
+    int (*latencyToCome) (juce::AudioProcessor& processor) = nullptr;
 };

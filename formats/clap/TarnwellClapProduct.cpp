@@ -42,10 +42,18 @@ namespace
             && size <= static_cast<size_t> (std::numeric_limits<int>::max())
             && tarnwell->isRestorableState (data, static_cast<int> (size));
     }
+
+    // An "Oversampling" choice loaded while the host plays nothing is taken up at the next block;
+    // a host that reads the latency before it (at the start of its transport) hears of it anyway.
+    int latencyToCome (juce::AudioProcessor& processor)
+    {
+        auto* tarnwell = dynamic_cast<Tarnwell*> (&processor);
+        return tarnwell != nullptr ? tarnwell->latencyOfChosenOversampling() : processor.getLatencySamples();
+    }
 }
 
 const ClapProduct& tarnwellClapProduct()
 {
-    static const ClapProduct product { &descriptor, createProcessor, canRestoreState, true };
+    static const ClapProduct product { &descriptor, createProcessor, canRestoreState, true, latencyToCome };
     return product;
 }

@@ -215,13 +215,13 @@ TEST (ClapLatency, AHostThatNeverAnswersItsCallbackReadsTheLatencyTheAudioHasNow
         for (const auto& [choice, latency, state] : { std::tuple { 4, 14u, &at16X }, std::tuple { 0, 0u, &atOff } })
         {
             SCOPED_TRACE (testing::Message() << "oversampling choice " << choice);
-            const auto before = latencyOf (clap);
             ClapInputEvents events;
 
             if (c.loaded)
             {
+                // Read before any block, as a host that is stopped reads it when it starts to play.
                 ASSERT_TRUE (clap.loadState (*state));
-                EXPECT_EQ (latencyOf (clap), before) << "the processor takes the new choice at its next block";
+                EXPECT_EQ (latencyOf (clap), latency) << "the latency of the loaded choice, which the next block takes up";
             }
             else
             {
