@@ -45,21 +45,19 @@ void TarnwellAudioPath::prepareForOversampling()
 
     bypassFader.prepare (sampleRate, 25.0);
 
-    const int index = juce::jlimit (0, Oversamplers::count - 1, oversampling->getIndex());
+    const int index = chosenOversampler();
     oversamplingIndex = index;
     const int factor = 1 << index;
     auto& mainOversampler = *oversamplers.getUnchecked (index);
     mainOversampler.reset();
     softClipper.useOversampler (index);
 
-    // The dry copy meets the processed signal at the mix after the main oversampler's latency;
-    // the soft clipper's oversampler adds its own before the bypass crossfade, and the dry
-    // copy waits for it too, so that the bypassed output keeps the latency the host is told.
-    const auto mainLatency = juce::roundToInt (mainOversampler.getLatencyInSamples());
-    const auto clipperLatency = juce::roundToInt (softClipper.current().getLatencyInSamples());
-    setLatencySamples (mainLatency + clipperLatency);
-    dryDelay.setTargetDelay (mainLatency);
-    clipperDelay.setTargetDelay (clipperLatency);
+    // The dry copy waits for both oversamplers too, so that the bypassed output keeps the
+    // latency the host is told.
+    const auto latency = latencyOf (index);
+    setLatencySamples (latency.main + latency.clipper);
+    dryDelay.setTargetDelay (latency.main);
+    clipperDelay.setTargetDelay (latency.clipper);
 
     engine.prepare (sampleRate * factor, blockSize * factor);
 
@@ -70,11 +68,21 @@ void TarnwellAudioPath::prepareForOversampling()
     rePrepare.exchange (false);
 }
 
+TarnwellAudioPath::OversamplingLatency TarnwellAudioPath::latencyOf (int oversamplerIndex) const noexcept
+{
+    return { juce::roundToInt (oversamplers.getUnchecked (oversamplerIndex)->getLatencyInSamples()),
+             juce::roundToInt (softClipper.getOversampler (oversamplerIndex).getLatencyInSamples()) };
+}
+
+int TarnwellAudioPath::chosenOversampler() const noexcept
+{
+    return juce::jlimit (0, Oversamplers::count - 1, oversampling->getIndex());
+}
+
 int TarnwellAudioPath::latencyOfChosenOversampling() const noexcept
 {
-    const int index = juce::jlimit (0, Oversamplers::count - 1, oversampling->getIndex());
-    return juce::roundToInt (oversamplers.getUnchecked (index)->getLatencyInSamples())
-         + juce::roundToInt (softClipper.getOversampler (index).getLatencyInSamples());
+    const auto latency = latencyOf (chosenOversampler());
+    return latency.main + latency.clipper;
 }
 
 void TarnwellAudioPath::reset()

@@ -63,6 +63,19 @@ private:
         prepareToPlay), reports their latency, prepares the engine for the new rate and resets.
         Allocates nothing; the preset-change fade runs on, so that a preset's dip is kept. */
     void prepareForOversampling();
+
+    /** What an oversampling choice delays the audio by: the main oversampler's latency, where the
+        dry copy meets the processed signal at the mix, and the soft clipper's, which it adds
+        before the bypass crossfade. Fixed once prepared. */
+    struct OversamplingLatency
+    {
+        int main = 0;
+        int clipper = 0;
+    };
+
+    OversamplingLatency latencyOf (int oversamplerIndex) const noexcept;
+    /** The oversampler "Oversampling" asks for. */
+    int chosenOversampler() const noexcept;
     /** Resets the engine and the soft clipper's oversampler in use. */
     void resetProcessing();
     /** Empties the dry delays (prepareToPlay and the host's reset, never an "Oversampling" change). */

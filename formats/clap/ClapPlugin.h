@@ -36,10 +36,10 @@ class ClapMessageLoop;
     host's automation or from a state it loads, re-prepares the processor at its next block) is
     read from that block on, or at once where the product can tell it before that block
     (`ClapProduct::latencyToCome`), so a host that reads the latency again (when its transport
-    starts, say) keeps the track in time without a restart. For a host that keeps the latency it read at
-    activation, the audio thread asks for the host's main thread, which asks for a restart, and
-    asks again every half second of audio for as long as the host has not restarted; activate
-    then tells the host of the new latency.
+    starts, say) keeps the track in time without a restart. For a host that keeps the latency it
+    read at activation, the audio thread asks for the host's main thread, which asks for a
+    restart, and asks again every half second of audio for as long as the host has not
+    restarted; activate then tells the host of the new latency.
 
     A change of the processor's state that is no parameter (it says so through
     updateHostDisplay) tells the host that its session has changed, on the main thread. */

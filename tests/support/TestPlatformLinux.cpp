@@ -1,4 +1,5 @@
 #include "TestPlatform.h"
+#include "ThrowAwayHomeLinux.h"
 
 #include <cstdlib>
 #include <unistd.h>
@@ -20,11 +21,7 @@ juce::File TestPlatform::useThrowAwayHome (const char* purpose)
     auto home = juce::File::getSpecialLocation (juce::File::tempDirectory)
                     .getChildFile ("tarnwell-" + juce::String (purpose) + "-home-" + juce::Uuid().toString());
     home.createDirectory();
-    setEnvironmentVariable ("HOME", home.getFullPathName().toRawUTF8());
-    setEnvironmentVariable ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName().toRawUTF8());
-    setEnvironmentVariable ("XDG_DATA_HOME", home.getChildFile (".local/share").getFullPathName().toRawUTF8());
-    setEnvironmentVariable ("XDG_CACHE_HOME", home.getChildFile (".cache").getFullPathName().toRawUTF8());
-    setEnvironmentVariable ("XDG_DOCUMENTS_DIR", nullptr);
+    pointHomeAt (home.getFullPathName().toStdString());
     return home;
 }
 

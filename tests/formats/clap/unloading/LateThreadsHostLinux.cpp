@@ -8,6 +8,7 @@
 
 #include "support/HeldNameLookup.h"
 #include "support/ThreadNamesLinux.h"
+#include "support/ThrowAwayHomeLinux.h"
 
 #include <clap/entry.h>
 #include <clap/host.h>
@@ -83,11 +84,7 @@ struct ThrowAwayHome
             return;
 
         folder = name;
-        setenv ("HOME", name, 1);
-        setenv ("XDG_CONFIG_HOME", (folder / ".config").c_str(), 1);
-        setenv ("XDG_DATA_HOME", (folder / ".local/share").c_str(), 1);
-        setenv ("XDG_CACHE_HOME", (folder / ".cache").c_str(), 1);
-        unsetenv ("XDG_DOCUMENTS_DIR");
+        tarnwell::test::pointHomeAt (name);
     }
 
     ~ThrowAwayHome()
