@@ -1,6 +1,8 @@
 #include "FuzzSupport.h"
 
 #include "processor/framework/AssertionHook.h"
+#include "support/TestSupport.h"
+#include "ui/notifications/PluginNotifications.h"
 
 #include <atomic>
 #include <cstdio>
@@ -28,8 +30,9 @@ namespace
     }
 
     /** Sets the process up once: a throw-away home folder (settings and presets never land in a
-        real one), JUCE's message system, and an abort on any JUCE assertion, so that the fuzzer
-        reports it like a crash. */
+        real one), the notification service at a local port where nothing listens (no request
+        leaves the machine, and none outlives a replay), JUCE's message system, and an abort on
+        any JUCE assertion, so that the fuzzer reports it like a crash. */
     void initialise()
     {
         char folderTemplate[] = "/tmp/tarnwell-fuzz-home-XXXXXX";
@@ -44,6 +47,7 @@ namespace
         setenv ("HOME", folderTemplate, 1);
         setenv ("XDG_CONFIG_HOME", (std::string (folderTemplate) + "/.config").c_str(), 1);
         unsetenv ("XDG_DOCUMENTS_DIR");
+        korvo::PluginNotifications::setTestAddress (tarnwell::test::unreachableNotificationAddress);
 
         korvo::AssertionHook::setHandler (abortOnAssertion);
         static auto* juceInitialiser = new juce::ScopedJuceInitialiser_GUI();

@@ -2,6 +2,8 @@
 
 #include "platform/WindowsHeaders.h"
 
+#include <gtest/gtest.h>
+
 #include <iostream>
 #include <mutex>
 #include <thread>
@@ -110,16 +112,26 @@ std::string PluginReports::takeNew()
 
     OutputDebugStringA (endMark);
 
-    for (int waited = 0; waited < 5000; ++waited)
+    // The listener may wait its turn on a busy machine; a mark that never comes means reports
+    // that may have gone unseen.
+    const auto deadline = GetTickCount64() + 30000;
+    bool marked = false;
+
+    while (! marked)
     {
         {
             const std::lock_guard<std::mutex> guard (c.lock);
-
-            if (c.endMarksSeen > marksBefore)
-                break;
+            marked = c.endMarksSeen > marksBefore;
         }
 
-        Sleep (1);
+        if (! marked && GetTickCount64() > deadline)
+        {
+            ADD_FAILURE() << "the plug-in's reports did not come through within 30 s: an assertion may have gone unseen";
+            break;
+        }
+
+        if (! marked)
+            Sleep (1);
     }
 
     const std::lock_guard<std::mutex> guard (c.lock);

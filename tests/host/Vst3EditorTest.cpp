@@ -114,7 +114,6 @@ TEST_F (Vst3Editor, DrawsItsWholeWindowInTheHostInARealWindow)
         HostWindow window (*plugin);
         ASSERT_NE (window.editor, nullptr);
         auto& editor = *window.editor;
-        ASSERT_TRUE (pumpUntil ([&] { return editor.isShowing(); }));
 
         // The module's view is a window of its own inside the host's, so the picture is read back
         // from the screen. Drawn and still: two grabs a while apart agree, and they hold the many
@@ -139,7 +138,7 @@ TEST_F (Vst3Editor, DrawsItsWholeWindowInTheHostInARealWindow)
         };
 
         juce::Image shot;
-        const bool settled = pumpUntil ([&]
+        const bool settled = realinput::waitUntilShown (editor, [&]
         {
             auto next = realinput::grab (editor.getScreenBounds());
             const bool still = same (shot, next);
@@ -147,20 +146,25 @@ TEST_F (Vst3Editor, DrawsItsWholeWindowInTheHostInARealWindow)
             if (! still)
                 uitest::pumpFor (300);
             return still && manyColours (shot);
-        });
-        ASSERT_TRUE (settled);
-        EXPECT_EQ (shot.getWidth(), 1000);
-        EXPECT_EQ (shot.getHeight(), 330);
+        }, 60000);
 
-        // Kept beside the other editor pictures, named for the system that drew it.
+        // Kept beside the other editor pictures, named for the system that drew it; kept before
+        // it is judged, so that a failure leaves its own picture.
         const auto system = (juce::SystemStats::getOperatingSystemType() & juce::SystemStats::Windows) != 0 ? "windows" : "linux";
         const auto folder = tarnwell::test::screenshotFolder ("editor");
         ASSERT_TRUE (folder.isDirectory());
         const auto file = folder.getChildFile (juce::String ("editor-in-host-") + system + "-1x.png");
         file.deleteFile();
-        juce::FileOutputStream out (file);
-        ASSERT_TRUE (out.openedOk());
-        EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (shot, out));
+        {
+            juce::FileOutputStream out (file);
+            ASSERT_TRUE (out.openedOk());
+            const auto picture = shot.isValid() ? shot : realinput::grab (editor.getScreenBounds());
+            EXPECT_TRUE (picture.isValid() && juce::PNGImageFormat().writeImageToStream (picture, out));
+        }
+
+        ASSERT_TRUE (settled);
+        EXPECT_EQ (shot.getWidth(), 1000);
+        EXPECT_EQ (shot.getHeight(), 330);
     }
 
     plugin.reset();

@@ -141,6 +141,13 @@ namespace browsertest
         {
             // Else JUCE closes the menu again at the first look at the pointer.
             realinput::makeThisTheActiveApplication();
+
+            // The menu follows the real pointer when it is over it: out of its way, wherever an
+            // earlier test left it, so that only the keys the test presses choose.
+            if (realinput::available())
+                if (auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+                    realinput::moveTo (display->totalArea.getBottomRight() - juce::Point<int> (1, 1));
+
             box.mouseDown (pressOn (box));
             return findMenuWindow();
         }

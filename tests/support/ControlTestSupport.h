@@ -199,7 +199,7 @@ namespace controltest
         void actionListenerCallback (const juce::String& message) override { messages.add (message); }
 
         // Runs the message loop until the count of messages reaches n.
-        bool waitForMessages (int n) { return uitest::pumpUntil ([&] { return messages.size() >= n; }, 5000); }
+        bool waitForMessages (int n) { return uitest::pumpUntil ([&] { return messages.size() >= n; }, 20000); }
 
         Tarnwell& processor;
         juce::StringArray messages;

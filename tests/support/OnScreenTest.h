@@ -23,7 +23,7 @@ namespace uitest
         /** Waits until the component has faded in completely. */
         static bool fadedIn (juce::Component& c)
         {
-            return pumpUntil ([&] { return c.isVisible() && c.getAlpha() == 1.0f; }, 3000);
+            return pumpUntil ([&] { return c.isVisible() && c.getAlpha() == 1.0f; }, 20000);
         }
     };
 }

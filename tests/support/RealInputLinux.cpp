@@ -150,4 +150,52 @@ namespace realinput
             && XTranslateCoordinates (d, window, DefaultRootWindow (d), 0, 0, &x, &y, &child)
             && peer->getBounds() == juce::Rectangle<int> (x, y, attributes.width, attributes.height);
     }
+
+    namespace
+    {
+        int ignoreError (Display*, XErrorEvent*) { return 0; }
+
+        void sendExpose (Display* d, ::Window window)
+        {
+            XWindowAttributes attributes {};
+
+            if (XGetWindowAttributes (d, window, &attributes) == 0)
+                return;
+
+            XEvent event {};
+            event.xexpose.type = Expose;
+            event.xexpose.display = d;
+            event.xexpose.window = window;
+            event.xexpose.width = attributes.width;
+            event.xexpose.height = attributes.height;
+            XSendEvent (d, window, False, ExposureMask, &event);
+
+            ::Window root = 0, parent = 0, *children = nullptr;
+            unsigned int count = 0;
+
+            if (XQueryTree (d, window, &root, &parent, &children, &count) != 0)
+            {
+                for (unsigned int i = 0; i < count; ++i)
+                    sendExpose (d, children[i]);
+
+                if (children != nullptr)
+                    XFree (children);
+            }
+        }
+    }
+
+    void askToPaint (const juce::Component& component)
+    {
+        auto* d = display();
+        auto* peer = component.getTopLevelComponent()->getPeer();
+        if (d == nullptr || peer == nullptr)
+            return;
+
+        // A window of the tree may go while it is walked: that is no error of the test's.
+        XSync (d, False);
+        const auto previous = XSetErrorHandler (ignoreError);
+        sendExpose (d, (::Window) (juce::pointer_sized_uint) peer->getNativeHandle());
+        XSync (d, False);
+        XSetErrorHandler (previous);
+    }
 }

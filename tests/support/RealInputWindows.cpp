@@ -110,4 +110,10 @@ namespace realinput
 
         return peer->getBounds() == juce::Rectangle<int> ((int) origin.x, (int) origin.y, (int) client.right, (int) client.bottom);
     }
+
+    void askToPaint (const juce::Component& component)
+    {
+        if (auto* peer = component.getTopLevelComponent()->getPeer())
+            RedrawWindow ((HWND) peer->getNativeHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    }
 }

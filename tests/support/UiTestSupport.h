@@ -27,6 +27,13 @@ namespace uitest
         return true;
     }
 
+    // Handles every message already posted, and what those post in turn, until none waits:
+    // unlike a pump for a time, certain to have handled a message posted before it began.
+    inline void dispatchPendingMessages()
+    {
+        while (juce::dispatchNextMessageOnSystemQueue (true)) {}
+    }
+
     // Popup menus and real windows need a screen to place themselves on (the test command
     // starts a virtual one).
     inline bool hasDisplay()

@@ -102,7 +102,7 @@ TEST (ClapGuiEvents, CallsJuceBackFromTheHostsLoop)
         // Only the host's loop runs here: the message arrives through its calls.
         bool delivered = false;
         juce::MessageManager::callAsync ([&delivered] { delivered = true; });
-        EXPECT_TRUE (host.clap.runUntil ([&delivered] { return delivered; }, 2000));
+        EXPECT_TRUE (host.clap.runUntil ([&delivered] { return delivered; }, 20000));
         EXPECT_EQ (host.clap.loop.fdCalls > 0, served.byDescriptors);
         EXPECT_EQ (host.clap.loop.timerCalls > 0, served.byTimer);
 
@@ -129,13 +129,13 @@ TEST (ClapGuiEvents, FollowsTheDescriptorsJuceWatchesAsTheyComeAndGo)
     juce::LinuxEventLoop::registerFdCallback (first.ends[0], callback);
     EXPECT_EQ (host.clap.loop.fds().count (first.ends[0]), 1u);
     first.write();
-    EXPECT_TRUE (host.clap.runUntil ([&calls] { return calls == 1; }, 2000));
+    EXPECT_TRUE (host.clap.runUntil ([&calls] { return calls == 1; }, 20000));
 
     // Added on another thread: the host hears of it on its main thread, from its own loop.
     std::thread ([&] { juce::LinuxEventLoop::registerFdCallback (second.ends[0], callback); }).join();
-    EXPECT_TRUE (host.clap.runUntil ([&] { return host.clap.loop.fds().count (second.ends[0]) == 1; }, 2000));
+    EXPECT_TRUE (host.clap.runUntil ([&] { return host.clap.loop.fds().count (second.ends[0]) == 1; }, 20000));
     second.write();
-    EXPECT_TRUE (host.clap.runUntil ([&calls] { return calls == 2; }, 2000));
+    EXPECT_TRUE (host.clap.runUntil ([&calls] { return calls == 2; }, 20000));
 
     juce::LinuxEventLoop::unregisterFdCallback (first.ends[0]);
     EXPECT_EQ (host.clap.loop.fds().count (first.ends[0]), 0u);

@@ -24,6 +24,17 @@ using tarnwell::test::threadsNamed;
 
 namespace
 {
+    // Waits (bounded) until no thread of the module's request runs; true when none does.
+    bool requestThreadsEnd()
+    {
+        const auto end = juce::Time::getMillisecondCounter() + 30000;
+
+        while (threadsNamed ("VelmoraPN") > 0 && juce::Time::getMillisecondCounter() < end)
+            juce::Thread::sleep (10);
+
+        return threadsNamed ("VelmoraPN") == 0;
+    }
+
     // Whether the process has anything of this file mapped.
     bool isMapped (const std::string& path)
     {
@@ -69,16 +80,15 @@ TEST (ClapModule, IsDeletedAndUnloadedAtOnceWhileItsRequestHangsAndKeepsItsCodeU
     // would crash here.
     held.release();
     ASSERT_TRUE (held.waitUntilNoneWaits (10000));
-
-    const auto end = juce::Time::getMillisecondCounter() + 30000;
-
-    while (threadsNamed ("VelmoraPN") > 0 && juce::Time::getMillisecondCounter() < end)
-        juce::Thread::sleep (10);
-
-    EXPECT_EQ (threadsNamed ("VelmoraPN"), 0) << "the request thread ended";
+    EXPECT_TRUE (requestThreadsEnd()) << "the request thread ended";
 
     // Opened and closed again, the module works as before.
     auto again = ClapLibrary::openBuilt();
     ASSERT_NE (again, nullptr);
     EXPECT_NE (ClapHostedPlugin (*again->factory()).plugin(), nullptr);
+
+    // Its instance asked too, and its lookup failed at once while the name stays released:
+    // nothing of it may outlive the test, where the lookup would leave the machine.
+    EXPECT_TRUE (held.waitForLookups (2, 20000));
+    EXPECT_TRUE (requestThreadsEnd());
 }

@@ -25,9 +25,11 @@ using tarnwell::clap::ClapOutputEvents;
 namespace
 {
 /** A processor whose state is one value that it sets on two parameters, one after the other
-    under its callback lock, as the product's load sets its parameters; between the two it
-    pauses long enough for an audio thread to come round many times. Its blocks count the times
-    they hear the two apart. */
+    under its callback lock, as the product's load sets its parameters. Between the two it waits
+    (for as long as 10 s) until the host's audio thread has begun a process call whose block has
+    not played, so that every load meets a block however the threads are scheduled, then pauses
+    long enough for a block that did not wait to play. Its blocks count the times they hear the
+    two apart. */
 class TwoStepLoader final : public juce::AudioProcessor
 {
 public:
@@ -46,6 +48,7 @@ public:
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override
     {
         ++blocks;
+        playedComing = comings.load();
 
         if (first->get() != second->get())
             ++halfHeard;
@@ -76,18 +79,26 @@ public:
         float value;
         std::memcpy (&value, data, sizeof (value));
         const juce::ScopedLock lock (getCallbackLock());
-        const auto comingsBefore = comings.load();
         first->setValueNotifyingHost (value);
+
+        // A call begun and not yet played has to wait for this lock, or plays in the pause below.
+        const auto met = [this] { return comings.load() != playedComing.load(); };
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (10);
+
+        while (! met() && std::chrono::steady_clock::now() < end)
+            std::this_thread::yield();
+
+        if (met())
+            ++loadsMet;
+
         std::this_thread::sleep_for (std::chrono::microseconds (300));
         second->setValueNotifyingHost (value);
-
-        if (comings.load() != comingsBefore)
-            ++loadsMet;
     }
 
     std::atomic<int> blocks { 0 }, halfHeard { 0 };
-    /** The host's process calls begun, counted by the host; the loads that one began in. */
-    std::atomic<int> comings { 0 }, loadsMet { 0 };
+    /** The host's process calls begun, counted by the host; the call whose block played last;
+        the loads that a begun call met. */
+    std::atomic<int> comings { 0 }, playedComing { 0 }, loadsMet { 0 };
 
 private:
     juce::AudioParameterFloat* first = nullptr;
@@ -192,7 +203,7 @@ TEST (ClapStateThreads, NoBlockHearsHalfALoad)
         EXPECT_EQ (loadStatesWhilePlaying (hosted, 100), 100);
     }
 
-    EXPECT_GT (hosted.loader.loadsMet.load(), 0) << "the audio thread came round while a load was under way";
+    EXPECT_EQ (hosted.loader.loadsMet.load(), 100) << "the audio thread came round while each load was under way";
     EXPECT_EQ (hosted.loader.halfHeard.load(), 0);
     EXPECT_TRUE (hosted.clap.threadViolations().empty());
 }
@@ -216,7 +227,7 @@ TEST (ClapStateThreads, HostValuesPlayedWhileStatesLoadAreNotSentBack)
     }
 
     EXPECT_EQ (hosted.clap.requests.rescan.load() - rescansBefore, 100) << "the host rereads the values after each load";
-    EXPECT_GT (hosted.loader.loadsMet.load(), 0) << "the audio thread came round while a load was under way";
+    EXPECT_EQ (hosted.loader.loadsMet.load(), 100) << "the audio thread came round while each load was under way";
     EXPECT_TRUE (hosted.clap.threadViolations().empty());
 }
 

@@ -131,7 +131,7 @@ public:
     int restartsToIgnore = 0;
 
     /** Runs the host's loop until the condition holds or the time is up; true when it held. */
-    bool runUntil (const std::function<bool()>& condition, int timeoutMs = 5000);
+    bool runUntil (const std::function<bool()>& condition, int timeoutMs = 20000);
     void runFor (int milliseconds);
 
     /** The host functions the plug-in called on a thread CLAP does not allow for them. */

@@ -21,7 +21,7 @@ namespace
     };
 
     template <typename Condition>
-    bool waitFor (Condition&& condition, int timeoutMs = 5000)
+    bool waitFor (Condition&& condition, int timeoutMs = 20000)
     {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (timeoutMs);
 

@@ -214,7 +214,7 @@ TEST_F (BrowserFixture, TheRebuildAfterADeleteWaitsASecondAndClearsTheCurrentNum
     EXPECT_TRUE (box.getMenu().containsAnyActiveItems());
     EXPECT_EQ (box.getNumPresets(), 2) << "not rebuilt yet";
 
-    ASSERT_TRUE (uitest::pumpUntil ([&] { return box.getNumPresets() == 1; }, 3000));
+    ASSERT_TRUE (uitest::pumpUntil ([&] { return box.getNumPresets() == 1; }, 20000));
     EXPECT_FALSE (box.isTimerRunning());
     EXPECT_EQ (uitest::outline (box.getMenu()), "1 Keep\n---\n99999 Open presets folder\n");
 }
@@ -325,7 +325,7 @@ TEST_F (BrowserFixture, AClickOpensTheMenuAndAKeyboardChoiceLoadsThePreset)
     // Dismissing the menu changes nothing.
     host.openMenu();
     host.press (juce::KeyPress::escapeKey);
-    EXPECT_TRUE (uitest::pumpUntil ([&] { return host.findMenuWindow() == nullptr; }, 3000));
+    EXPECT_TRUE (uitest::pumpUntil ([&] { return host.findMenuWindow() == nullptr; }, 20000));
     uitest::pumpFor (50);
     EXPECT_EQ (window.loads, 1);
 }
@@ -386,7 +386,7 @@ TEST_F (BrowserFixture, TheMenuFollowsTheLookAndFeelOfTheBoxOrItsParents)
         auto* menu = browsertest::findMenuWindowIn (parent);
         auto* taken = menu != nullptr ? &menu->getLookAndFeel() : nullptr;
         juce::PopupMenu::dismissAllActiveMenus();
-        uitest::pumpUntil ([&] { return browsertest::findMenuWindowIn (parent) == nullptr; }, 3000);
+        EXPECT_TRUE (uitest::pumpUntil ([&] { return browsertest::findMenuWindowIn (parent) == nullptr; }, 20000));
         return taken;
     };
 

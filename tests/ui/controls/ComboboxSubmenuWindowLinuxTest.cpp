@@ -65,15 +65,17 @@ namespace
             frame.setTopLeftPosition (60, 60);
             frame.setVisible (true);
 
-            // Mapped and painted: the corner shows the piece's background.
-            onScreen = uitest::pumpUntil ([&]
+            // Mapped, placed where JUCE has it, and painted: the corner shows the piece's
+            // background. Asked of the server on the test's own connection alone: a question on
+            // JUCE's can leave the window's call to paint unread.
+            onScreen = realinput::waitUntilShown (frame, [&]
             {
-                if (! frame.isShowing() || ! realinput::isViewable (frame))
+                if (! realinput::isPlaced (frame))
                     return false;
 
                 const auto corner = realinput::grab (frame.getScreenBounds().withSize (4, 4));
                 return corner.isValid() && uitest::sameColour (corner.getPixelAt (2, 2), juce::Colour (0xff2c2c2d), 2);
-            }, 30000);
+            });
             uitest::pumpFor (100);
         }
 
@@ -126,9 +128,10 @@ TEST_F (BrowserFixture, InARealWindowTheRealPointerOpensTheMenuAndChoosesAtEvery
     {
         SCOPED_TRACE (scaleName (scale));
         RealWindow real (box, *processor.lookAndFeel, scale);
-        ASSERT_TRUE (real.onScreen);
         const auto bounds = real.frame.getScreenBounds();
+        // Kept before the window is checked, so that a failure leaves its own picture.
         browsertest::saveScreenshot (realinput::grab (bounds), "browser-closed-" + scaleName (scale) + ".png");
+        ASSERT_TRUE (real.onScreen);
 
         pointer::click (real.screenCentreOf (box));
         ASSERT_TRUE (uitest::pumpUntil ([&] { return real.menuOnScreen() != nullptr; }, 20000));
@@ -184,6 +187,8 @@ TEST_F (BrowserFixture, InARealWindowAPresetThatCannotBeLoadedIsExplainedInAnAle
 
     pointer::click (real.screenCentreOf (box));
     ASSERT_TRUE (uitest::pumpUntil ([&] { return real.menuOnScreen() != nullptr; }, 20000));
+    // A menu takes a click on an item only once it has been open for a moment.
+    uitest::pumpFor (300);
     // Gone while the menu is open, as another program may take it.
     gone.deleteFile();
     pointer::click (real.screenCentreOf (*real.menu()->getChildComponent (1)));
@@ -197,8 +202,10 @@ TEST_F (BrowserFixture, InARealWindowAPresetThatCannotBeLoadedIsExplainedInAnAle
         return nullptr;
     };
 
-    ASSERT_TRUE (uitest::pumpUntil ([&] { return findAlert() != nullptr && realinput::isViewable (*findAlert()); }, 20000));
+    // Where the window manager placed it, and JUCE knows where.
+    ASSERT_TRUE (uitest::pumpUntil ([&] { return findAlert() != nullptr; }, 20000));
     auto* alert = findAlert();
+    ASSERT_TRUE (realinput::waitUntilShown (*alert, [alert] { return realinput::isPlaced (*alert); }, 20000));
     EXPECT_EQ (alert->getName(), "Preset not loaded");
     EXPECT_EQ (alert->getNumButtons(), 1);
     uitest::pumpFor (300);
@@ -213,6 +220,6 @@ TEST_F (BrowserFixture, InARealWindowAPresetThatCannotBeLoadedIsExplainedInAnAle
             ok = button;
 
     ASSERT_NE (ok, nullptr);
-    pointer::click (real.screenCentreOf (*ok));
+    pointer::click (ok->getScreenBounds().getIntersection (alert->getScreenBounds()).getCentre());
     EXPECT_TRUE (uitest::pumpUntil ([&] { return findAlert() == nullptr; }, 20000));
 }

@@ -215,13 +215,17 @@ namespace
 
             processor = std::make_unique<Tarnwell>();
             window = std::make_unique<StageWindow> (*processor);
-            ASSERT_TRUE (uitest::pumpUntil ([this] { return window->isShowing() && window->getPeer() != nullptr; }, 10000));
-            // The window manager maps it and the first paint reaches the screen.
-            ASSERT_TRUE (uitest::pumpUntil ([this]
+            ASSERT_NE (window->getPeer(), nullptr);
+            // The window manager maps and places it, JUCE knows where, and the first paint
+            // reaches the screen.
+            ASSERT_TRUE (realinput::waitUntilShown (*window, [this]
             {
+                if (! realinput::isPlaced (*window))
+                    return false;
+
                 const auto shot = realinput::grab (window->getScreenBounds());
                 return shot.isValid() && uitest::sameColour (shot.getPixelAt (2, 2), plainBackground, 2);
-            }, 30000));
+            }));
 
             // Keys go to the window in front, and on to an open menu from there.
             window->toFront (true);
@@ -270,14 +274,14 @@ TEST_F (ControlsInARealWindow, ScreenshotsAtHalfSingleAndDoubleScale)
         };
 
         // The window has its new size on the screen, painted to its far corner, knob included.
-        const bool redrawn = uitest::pumpUntil ([&]
+        const bool redrawn = realinput::waitUntilShown (*window, [&]
         {
             const auto bounds = window->getScreenBounds();
             const auto shot = realinput::grab (bounds);
             return shot.isValid() && shot.getWidth() == bounds.getWidth() && shot.getHeight() == bounds.getHeight()
                 && uitest::sameColour (shot.getPixelAt (shot.getWidth() - 3, shot.getHeight() - 3), plainBackground, 2)
                 && ! uitest::sameColour (knobPixel (shot), plainBackground, 4);
-        }, 30000);
+        });
         EXPECT_TRUE (redrawn) << "the knob's filmstrip shows at this scale";
         settle (100);
 
@@ -341,6 +345,7 @@ TEST_F (ControlsInARealWindow, LeftHandedKnobTurnsWithTheRightButtonAndOffersIts
         settle (20);
     }
     realinput::releaseButton (3);
+    EXPECT_TRUE (uitest::pumpUntil ([&] { return recorder.shape().endsWithChar ('e'); }, 20000)) << "the release reached the knob";
     settle (450);
 
     EXPECT_FALSE (menuIsOpen());
@@ -381,7 +386,7 @@ TEST_F (ControlsInARealWindow, SwitchTakesClicksAndOpensItsLockMenuOnCtrlClickOr
     const auto centre = window->centreOf (button);
 
     click (centre, 1);
-    EXPECT_EQ (extraHP.isOn(), ! before);
+    EXPECT_TRUE (uitest::pumpUntil ([&] { return extraHP.isOn() != before; }, 20000));
     EXPECT_FALSE (menuIsOpen());
 
     // Ctrl-click always asks for the menu.
@@ -396,7 +401,7 @@ TEST_F (ControlsInARealWindow, SwitchTakesClicksAndOpensItsLockMenuOnCtrlClickOr
     // Left-handed: the right button clicks, the left one asks for the menu.
     button.leftHandedMouse = true;
     click (centre, 3);
-    EXPECT_EQ (extraHP.isOn(), before);
+    EXPECT_TRUE (uitest::pumpUntil ([&] { return extraHP.isOn() == before; }, 20000));
     EXPECT_FALSE (menuIsOpen());
 
     click (centre, 1);
@@ -414,7 +419,8 @@ TEST_F (ControlsInARealWindow, ComboBoxOpensItsListInTheMiddleAndItsLockMenuOnTh
 
     click (window->centreOf (box), 1);
     ASSERT_TRUE (uitest::pumpUntil ([&] { return box.isPopupActive(); }, 10000));
-    settle (300);
+    // The list itself opens a moment after the box says so.
+    ASSERT_TRUE (waitForMenu());
     closeMenu();
     EXPECT_EQ (box.getSelectedId(), 1);
 

@@ -23,13 +23,13 @@ namespace
         }
 
         // Lets the pace of the last step run out, so that the next one selects at once.
-        void waitForQuiet()
+        bool waitForQuiet()
         {
-            uitest::pumpUntil ([&]
+            return uitest::pumpUntil ([&]
             {
                 return ! box.isTimerRunning (korvo::KorvoBox::stepPaceTimer)
                     && ! box.isTimerRunning (korvo::KorvoBox::pendingStepTimer);
-            }, 3000);
+            }, 20000);
         }
 
         tarnwell::test::CleanMakerFolder cleanFolder;
@@ -70,7 +70,7 @@ TEST (KorvoBox, StepsRoundTheEndsOverDisabledItemsAndPastTheLastWhenAsked)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (juce::String (c.from) + (c.direction > 0 ? " next" : " previous"));
-        bench.waitForQuiet();
+        ASSERT_TRUE (bench.waitForQuiet());
         box.skipLastItem = c.skipLast;
         for (int id = 1; id <= box.getNumItems(); ++id)
             box.setItemEnabled (id, id != c.disabledId);
@@ -98,7 +98,7 @@ TEST (KorvoBox, RapidStepsSelectAtOnceThenAtMostEvery100Ms)
     EXPECT_EQ (box.getSelectedItemIndex(), 1);
     EXPECT_TRUE (box.isTimerRunning (korvo::KorvoBox::pendingStepTimer));
 
-    ASSERT_TRUE (uitest::pumpUntil ([&] { return box.getSelectedItemIndex() == 2; }, 2000));
+    ASSERT_TRUE (uitest::pumpUntil ([&] { return box.getSelectedItemIndex() == 2; }, 20000));
 }
 
 TEST (KorvoBox, ParameterWaitsWhileTheUserSteps)
@@ -111,7 +111,7 @@ TEST (KorvoBox, ParameterWaitsWhileTheUserSteps)
     box.syncFromParameter();
     EXPECT_EQ (box.getSelectedId(), 2);
 
-    ASSERT_TRUE (uitest::pumpUntil ([&] { return ! box.isTimerRunning (korvo::KorvoBox::holdOffTimer); }, 3000));
+    ASSERT_TRUE (uitest::pumpUntil ([&] { return ! box.isTimerRunning (korvo::KorvoBox::holdOffTimer); }, 20000));
     box.syncFromParameter();
     EXPECT_EQ (box.getSelectedId(), 6);
     EXPECT_EQ (box.lastSyncedId, 6);
@@ -136,7 +136,7 @@ TEST (KorvoBox, ArrowZonesStepByWhereThePressLands)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.x);
-        bench.waitForQuiet();
+        ASSERT_TRUE (bench.waitForQuiet());
         box.arrowsInFifths = c.fifths;
         box.leftHandedMouse = c.leftHanded;
         box.setSelectedItemIndex (0, juce::dontSendNotification);

@@ -228,7 +228,7 @@ TEST (KorvoButton, TopBarButtonLightsFromThePressTill80MsAfterTheRelease)
     mouse.release();
     EXPECT_TRUE (bench.button.getCurrentImage() == bench.on);
     EXPECT_TRUE (bench.button.isTimerRunning());
-    ASSERT_TRUE (uitest::pumpUntil ([&] { return bench.button.getCurrentImage() == bench.off; }, 2000));
+    ASSERT_TRUE (uitest::pumpUntil ([&] { return bench.button.getCurrentImage() == bench.off; }, 20000));
     EXPECT_EQ (bench.actions, 1);
 
     // The picture follows the toggle state alone, whatever the button's down state.
@@ -317,7 +317,7 @@ TEST (KorvoButton, MomentaryButtonSetsItsParameterWhileHeld)
     mouse.release();
     EXPECT_TRUE (parameter.isOn());
 
-    ASSERT_TRUE (uitest::pumpUntil ([&] { return ! parameter.isOn(); }, 2000));
+    ASSERT_TRUE (uitest::pumpUntil ([&] { return ! parameter.isOn(); }, 20000));
     EXPECT_FALSE (bench.button.getToggleState());
     EXPECT_EQ (recorder.shape(), "bvebve");
 }

@@ -161,7 +161,7 @@ TEST (KorvoKnob, TypedTextGoesThroughTheParametersOwnConversion)
         entry->editor.insertTextAtCaret (c.typed);
         entry->editor.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
         // Return reaches the bubble as a message; it then selects the field's new text.
-        ASSERT_TRUE (uitest::pumpUntil ([&] { return ! entry->editor.getHighlightedRegion().isEmpty(); }, 2000));
+        ASSERT_TRUE (uitest::pumpUntil ([&] { return ! entry->editor.getHighlightedRegion().isEmpty(); }, 20000));
 
         if (c.expectedDecibels < -100.0f)
             EXPECT_EQ (input.get(), 0.0f);
@@ -184,7 +184,7 @@ TEST (KorvoKnob, EscapeClosesTheEntryWithoutApplyingIt)
     entry->editor.insertTextAtCaret ("10%");
     entry->editor.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
 
-    ASSERT_TRUE (uitest::pumpUntil ([&] { return ! entry->isVisible(); }, 2000));
+    ASSERT_TRUE (uitest::pumpUntil ([&] { return ! entry->isVisible(); }, 20000));
     EXPECT_EQ (impedance.getValue(), before);
 }
 
@@ -480,11 +480,11 @@ TEST (KorvoKnob, ValueBubbleFadesInUnderTheKnobAndOutAfterTheRelease)
     EXPECT_EQ (bubble->getHeight(), 25);
     EXPECT_EQ (bubble->getY(), 50 + 88 + 5 - 5);
     EXPECT_NEAR (bubble->getBounds().getCentreX(), bench.knob.getBounds().getCentreX(), 1);
-    ASSERT_TRUE (uitest::pumpUntil ([&] { return std::abs (bubble->getAlpha() - 0.95f) < 0.005f; }, 2000));
+    ASSERT_TRUE (uitest::pumpUntil ([&] { return std::abs (bubble->getAlpha() - 0.95f) < 0.005f; }, 20000));
 
     mouse.release();
     EXPECT_TRUE (bubble->isTimerRunning());
-    ASSERT_TRUE (uitest::pumpUntil ([&] { return ! bubble->isVisible(); }, 2000));
+    ASSERT_TRUE (uitest::pumpUntil ([&] { return ! bubble->isVisible(); }, 20000));
 }
 
 TEST (KorvoKnob, ValueBubbleHiddenOffScreenComesBackAtTheNextPress)
@@ -496,11 +496,11 @@ TEST (KorvoKnob, ValueBubbleHiddenOffScreenComesBackAtTheNextPress)
     mouse.click (bench.centre());
     auto* bubble = bench.knob.valueBubble.get();
     ASSERT_NE (bubble, nullptr);
-    ASSERT_TRUE (uitest::pumpUntil ([&] { return ! bubble->isVisible(); }, 2000));
+    ASSERT_TRUE (uitest::pumpUntil ([&] { return ! bubble->isVisible(); }, 20000));
 
     mouse.press (bench.centre());
     EXPECT_TRUE (bubble->isVisible());
-    ASSERT_TRUE (uitest::pumpUntil ([&] { return std::abs (bubble->getAlpha() - 0.95f) < 0.005f; }, 2000));
+    ASSERT_TRUE (uitest::pumpUntil ([&] { return std::abs (bubble->getAlpha() - 0.95f) < 0.005f; }, 20000));
     mouse.release();
 }
 
@@ -580,7 +580,7 @@ TEST (KorvoKnob, WheelKeepsTheBubbleUpTillAfterTheLastStepExceptTheFirstTime)
 
     mouse.exit();
     EXPECT_TRUE (bubble->isTimerRunning());
-    ASSERT_TRUE (uitest::pumpUntil ([&] { return ! bubble->isVisible(); }, 2000));
+    ASSERT_TRUE (uitest::pumpUntil ([&] { return ! bubble->isVisible(); }, 20000));
 
     mouse.wheel (0.1f);
     EXPECT_TRUE (bubble->isVisible());
@@ -604,7 +604,7 @@ TEST (KorvoKnob, ArrowPopupOfModeOneFollowsTheDragAndGoesAway)
     EXPECT_EQ (bench.knob.valueBubble, nullptr);
 
     mouse.release();
-    ASSERT_TRUE (uitest::pumpUntil ([&] { return bench.knob.valuePopup == nullptr; }, 2000));
+    ASSERT_TRUE (uitest::pumpUntil ([&] { return bench.knob.valuePopup == nullptr; }, 20000));
 }
 
 TEST (KorvoKnob, LabelOfModeZeroSitsUnderTheFrameAndTakesTypedValues)

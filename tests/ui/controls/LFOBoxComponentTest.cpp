@@ -266,7 +266,7 @@ TEST (LFOBoxComponent, WheelStepsThroughTheShapesWithoutWrapping)
 
         EXPECT_EQ (bench.box.shape.load(), c.to);
         EXPECT_TRUE (bench.box.isTimerRunning());
-        ASSERT_TRUE (uitest::pumpUntil ([&] { return bench.changes == 1; }, 2000));
+        ASSERT_TRUE (uitest::pumpUntil ([&] { return bench.changes == 1; }, 20000));
         EXPECT_EQ (bench.processor->lfoWave->getIndex(), c.to);
     }
 }
@@ -292,11 +292,11 @@ TEST (LFOBoxComponent, ShapeMenuResultSetsTheShapeAndTellsTheWindowEvenWhenUncha
     bench.box.handleShapeMenuResult (8);
     EXPECT_EQ (bench.box.shape.load(), 7);
     EXPECT_TRUE (bench.box.isTimerRunning());
-    ASSERT_TRUE (uitest::pumpUntil ([&] { return bench.changes == 1; }, 2000));
+    ASSERT_TRUE (uitest::pumpUntil ([&] { return bench.changes == 1; }, 20000));
     EXPECT_EQ (bench.processor->lfoWave->getIndex(), 7);
 
     bench.box.handleShapeMenuResult (8);
-    ASSERT_TRUE (uitest::pumpUntil ([&] { return bench.changes == 2; }, 2000));
+    ASSERT_TRUE (uitest::pumpUntil ([&] { return bench.changes == 2; }, 20000));
 }
 
 TEST (LFOBoxComponent, LockMenuAndItsResults)

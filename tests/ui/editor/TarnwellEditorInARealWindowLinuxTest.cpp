@@ -117,11 +117,11 @@ namespace
             editor->setTopLeftPosition (40, 40);
             editor->addToDesktop (0);
             editor->setVisible (true);
-            ASSERT_TRUE (uitest::pumpUntil ([this] { return editor->isShowing() && editor->getPeer() != nullptr; }, waitMs));
+            ASSERT_NE (editor->getPeer(), nullptr);
 
             // The window manager maps it and the first paint reaches the screen: wait for the
             // screen to show what the editor paints, however long a loaded machine takes.
-            ASSERT_TRUE (uitest::pumpUntil ([this] { return screenMatchesEditor (grabVisiblePart()); }, waitMs));
+            ASSERT_TRUE (realinput::waitUntilShown (*editor, [this] { return screenMatchesEditor (grabVisiblePart()); }, waitMs));
 
             editor->toFront (true);
             settle (100);
@@ -286,6 +286,7 @@ TEST_F (EditorInARealWindow, ClickOnTheLfoBoxOpensTheShapeMenuAndADragDoesNot)
     EXPECT_EQ (processor->lfoWave->getIndex(), 4);
 
     // A one-pixel drag turns the phase and opens nothing.
+    const auto phaseBefore = box.phase.load();
     realinput::moveTo (centre);
     settle (30);
     realinput::pressButton (1);
@@ -293,6 +294,8 @@ TEST_F (EditorInARealWindow, ClickOnTheLfoBoxOpensTheShapeMenuAndADragDoesNot)
     realinput::moveTo (centre + juce::Point<int> (1, 0));
     settle (30);
     realinput::releaseButton (1);
+    ASSERT_TRUE (uitest::pumpUntil ([&] { return box.phase.load() != phaseBefore && ! box.isMouseButtonDown(); }, waitMs))
+        << "the drag and the release reached the box";
     settle (200);
     EXPECT_FALSE (menuIsOpen());
 

@@ -407,25 +407,31 @@ TEST (PluginNotificationsThreads, ARequestLetGoOfBeforeItsTurnIsNeverSent)
     HeldNameLookup held (heldHost, "127.0.0.1");
     ScopedNotificationAddress address (server.getAddressOnHost (heldHost) + "news/");
 
-    // The first request holds the request thread in its name lookup.
+    // The first request holds the request thread in its name lookup. The request's 5 s for a
+    // connection run from the lookup on: the instances that follow are the processor's
+    // notification services alone, made and deleted in moments, so that the hold ends long
+    // before that however slow the machine.
     Tarnwell first;
     ASSERT_TRUE (held.waitForLookups (1, 10000));
 
     // Meanwhile instances come and go, as while a host scans: each is made at once and deleted at once.
     {
-        Tarnwell passing;
-        EXPECT_STREQ (describe (passing.notifications.getAnswer()), "awaited");
+        PluginNotifications passing ("tarnwell1");
+        passing.checkForNotifications();
+        EXPECT_STREQ (describe (passing.getAnswer()), "awaited");
     }
 
-    Tarnwell last;
+    PluginNotifications last ("tarnwell1");
+    last.checkForNotifications();
     held.release();
 
-    ASSERT_TRUE (last.notifications.waitForRequestToEnd (30000));
+    ASSERT_TRUE (last.waitForRequestToEnd (30000));
     ASSERT_TRUE (first.notifications.waitForRequestToEnd (30000));
     EXPECT_EQ (server.getRequestCount(), 2) << "the request of the instance that went was never sent";
+    EXPECT_FALSE (held.waitForLookups (3, 0)) << "nor was its name looked up";
     EXPECT_EQ (first.notifications.getNumEntries(), 1);
-    EXPECT_EQ (last.notifications.getNumEntries(), 1);
-    EXPECT_STREQ (describe (last.notifications.getAnswer()), "received");
+    EXPECT_EQ (last.getNumEntries(), 1);
+    EXPECT_STREQ (describe (last.getAnswer()), "received");
 }
 
 TEST (PluginNotificationsThreads, TheWindowReadsTheListWhileTheThreadRebuildsIt)

@@ -267,8 +267,12 @@ TEST (PluginWindowThreads, LockClicksNeverWriteBackAListThatARestoreOnAHostThrea
     host.join();
     EXPECT_GT (restored.load(), 20);
 
-    // Once the host is done, the window shows the last restore, and the next click goes on top of it.
-    uitest::pumpFor (20);
+    // Once the host is done, the window shows the last restore, and the next click goes on top
+    // of it. The last click's message may not have reached the window yet, and the window keeps
+    // a click made after the host's last restore: every message handled, the host restores once
+    // more, so that no click comes after its last restore.
+    uitest::dispatchPendingMessages();
+    std::thread ([&] { processor.setStateInformation (states[restored % 2].getData(), (int) states[restored % 2].getSize()); }).join();
     window.timerCallback (TarnwellPluginWindow::refreshTimer);
     const auto last = listOfRestore (processor.getRestoreCount());
     EXPECT_EQ (sorted (processor.getLockedParameters()), sorted (last));

@@ -40,11 +40,14 @@ namespace
     // that the pointer's presses reach it.
     juce::Component* waitForModal (int count = 1)
     {
-        if (! uitest::pumpUntil ([count]
+        juce::Component* top = nullptr;
+
+        if (! uitest::pumpUntil ([count, &top]
             {
-                auto* top = juce::Component::getCurrentlyModalComponent (0);
-                return numModal() >= count && top != nullptr && top->isShowing() && realinput::isPlaced (*top);
-            }, 20000))
+                top = juce::Component::getCurrentlyModalComponent (0);
+                return numModal() >= count && top != nullptr && top->isVisible();
+            }, 20000)
+            || ! realinput::waitUntilShown (*top, [top] { return realinput::isPlaced (*top); }, 20000))
             return nullptr;
 
         settle (300);
@@ -93,7 +96,7 @@ namespace
             editor->setVisible (true);
             editor->toFront (true);
             // Until the window manager has placed it, wherever it chose, and JUCE knows where.
-            ASSERT_TRUE (uitest::pumpUntil ([this] { return editor->isShowing() && realinput::isPlaced (*editor); }, 20000));
+            ASSERT_TRUE (realinput::waitUntilShown (*editor, [this] { return realinput::isPlaced (*editor); }, 20000));
             settle (300);
         }
 
@@ -147,7 +150,8 @@ TEST_F (TopBarInARealWindow, OptionsButtonOpensTheMenuWhoseAboutItemShowsThePane
 TEST_F (TopBarInARealWindow, BellButtonShowsTheListAndTheLogoOpensTheLinksMenu)
 {
     click (centreOf (window().bellButton));
-    EXPECT_TRUE (uitest::pumpUntil ([this] { return window().notificationWindow.isVisible(); }, 20000));
+    // Faded in: a press on the list as it begins to appear is not yet one on the dimmed area.
+    EXPECT_TRUE (uitest::pumpUntil ([this] { return window().notificationWindow.isVisible() && window().notificationWindow.getAlpha() == 1.0f; }, 20000));
     EXPECT_EQ (window().notificationWindow.list.rows.size(), 1);
 
     // A click on the dimmed area closes the list again.

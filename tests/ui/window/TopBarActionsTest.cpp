@@ -425,7 +425,7 @@ TEST_F (TopBarActions, SwitchItemsWriteTheSharedSettingsAndTheControlsFollow)
     EXPECT_FALSE (window().openGLContext.isAttached());
 }
 
-TEST_F (TopBarActions, ClipboardItemsCopyAndPasteThePreset)
+TEST_F (TopBarActions, ClipboardItemsCopyAndPasteThePresetThroughTheSystemClipboard)
 {
     processor->mix->setValueNotifyingHost (0.25f);
     choose ({ "Clipboard presets", "Copy to clipboard" });
@@ -624,7 +624,7 @@ TEST_F (TopBarActions, BellExplainsWhenThereIsNothingToShow)
 {
     // With no notice the bell says only what is known: "the latest version" needs the service's
     // own answer, from this instance's request or from a recent cache.
-    enum class Service { unreachable, answersThisVersion, answersNonsense, answersError, stalls };
+    enum class Service { unreachable, answersThisVersion, answersNonsense, answersError, answersSlowly };
     struct Case
     {
         const char* what;
@@ -643,7 +643,7 @@ TEST_F (TopBarActions, BellExplainsWhenThereIsNothingToShow)
         { "a reply that is no notice", true, Service::answersNonsense, -1.0,
           NotificationBell::unreachedTitle, NotificationBell::unreachedMessage },
         { "a reply saying error", true, Service::answersError, -1.0, NotificationBell::unreachedTitle, NotificationBell::unreachedMessage },
-        { "the request still on its way", true, Service::stalls, -1.0, NotificationBell::askingTitle, NotificationBell::askingMessage },
+        { "the request still on its way", true, Service::answersSlowly, -1.0, NotificationBell::askingTitle, NotificationBell::askingMessage },
         { "no network, but a recent answer", true, Service::unreachable, 1.0, NotificationBell::noNoticeTitle, NotificationBell::noNoticeMessage },
         { "no network, and an answer too old to count", true, Service::unreachable, 40.0,
           NotificationBell::unreachedTitle, NotificationBell::unreachedMessage },
@@ -674,8 +674,10 @@ TEST_F (TopBarActions, BellExplainsWhenThereIsNothingToShow)
             server.answerWith ("Hello");
         else if (c.service == Service::answersError)
             server.answerWith ("<VELMORA_PLUGINNEWS version=\"9.0\" cat=\"error\"/>");
-        else if (c.service == Service::stalls)
-            server.stallForever();
+        else if (c.service == Service::answersSlowly)
+            // A reply that keeps coming keeps the request on its way until its 20 s deadline,
+            // however slowly the test goes on.
+            server.trickleForever();
 
         if (c.service != Service::unreachable)
             address.emplace (server);
@@ -683,8 +685,8 @@ TEST_F (TopBarActions, BellExplainsWhenThereIsNothingToShow)
         setGlobalSwitch ("VL-pn1", c.switchedOn);
         reopen();
 
-        if (c.service == Service::stalls)
-            ASSERT_TRUE (server.waitForRequests (1, 10000));
+        if (c.service == Service::answersSlowly)
+            ASSERT_TRUE (server.waitForTrickledBytes (64, 10000));
         else
             ASSERT_TRUE (processor->notifications.waitForRequestToEnd (30000));
 

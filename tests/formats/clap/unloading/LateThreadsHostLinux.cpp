@@ -116,10 +116,13 @@ extern "C" int pthread_create (pthread_t* thread, const pthread_attr_t* attribut
 
 extern "C" int pthread_setname_np (pthread_t thread, const char* name)
 {
+    const auto result = realName() (thread, name);
+
+    // Counted once the name is set, so that a count seen means the thread is found by its name.
     if (std::strcmp (name, requestThreadName) == 0)
         ++requestThreadsNamed;
 
-    return realName() (thread, name);
+    return result;
 }
 
 int main (int argc, char** argv)
@@ -173,11 +176,16 @@ int main (int argc, char** argv)
     // Long beside any thread's late start: a thread that starts in an unloaded module crashes here.
     std::this_thread::sleep_for (std::chrono::milliseconds (300));
 
+    // The thread names itself after it holds the module, as late as a busy machine lets it.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (30);
+
+    while (requestThreadsNamed == 0 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+
     if (requestThreadsNamed == 0)
         return fail ("the instance started no request thread");
 
     // The thread ends inside the module it kept; the program does not end before it.
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (30);
 
     while (threadsNamed (requestThreadName) > 0 && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for (std::chrono::milliseconds (10));
