@@ -85,10 +85,15 @@ TEST (ClapModule, IsDeletedAndUnloadedAtOnceWhileItsRequestHangsAndKeepsItsCodeU
     // Opened and closed again, the module works as before.
     auto again = ClapLibrary::openBuilt();
     ASSERT_NE (again, nullptr);
-    EXPECT_NE (ClapHostedPlugin (*again->factory()).plugin(), nullptr);
+    {
+        ClapHostedPlugin plugin (*again->factory());
+        EXPECT_NE (plugin.plugin(), nullptr);
 
-    // Its instance asked too, and its lookup failed at once while the name stays released:
-    // nothing of it may outlive the test, where the lookup would leave the machine.
-    EXPECT_TRUE (held.waitForLookups (2, 20000));
+        // Its instance asks too, kept until its lookup begins (a request let go of before its
+        // turn is never sent), which fails at once while the name stays released: nothing of it
+        // may outlive the test, where the lookup would leave the machine.
+        EXPECT_TRUE (held.waitForLookups (2, 20000));
+    }
+
     EXPECT_TRUE (requestThreadsEnd());
 }

@@ -186,7 +186,6 @@ int main (int argc, char** argv)
         return fail ("the instance started no request thread");
 
     // The thread ends inside the module it kept; the program does not end before it.
-
     while (threadsNamed (requestThreadName) > 0 && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for (std::chrono::milliseconds (10));
 
