@@ -230,6 +230,7 @@ TEST (PluginWindowThreads, LockClicksNeverWriteBackAListThatARestoreOnAHostThrea
                                          stateWithLocks (processor, lists[1].joinIntoString ("|"), "Init") };
     const auto restoresBefore = processor.getRestoreCount();
     auto listOfRestore = [&] (int count) { return lists[(count - restoresBefore - 1) % 2]; };
+    auto withoutOutput = [] (juce::StringArray list) { list.removeString ("Output"); return sorted (list); };
 
     std::atomic<bool> stop { false };
     std::atomic<int> restored { 0 };
@@ -256,9 +257,7 @@ TEST (PluginWindowThreads, LockClicksNeverWriteBackAListThatARestoreOnAHostThrea
         if (held.restoreCount == restoresBefore)
             continue;
 
-        auto withoutOutput = held.lockedParameters;
-        withoutOutput.removeString ("Output");
-        ASSERT_EQ (sorted (withoutOutput), sorted (listOfRestore (held.restoreCount)))
+        ASSERT_EQ (withoutOutput (held.lockedParameters), sorted (listOfRestore (held.restoreCount)))
             << "after restore " << held.restoreCount << " the processor holds " << held.lockedParameters.joinIntoString ("|").toStdString();
     }
 
@@ -272,6 +271,9 @@ TEST (PluginWindowThreads, LockClicksNeverWriteBackAListThatARestoreOnAHostThrea
     // a click made after the host's last restore: every message handled, the host restores once
     // more, so that no click comes after its last restore.
     uitest::dispatchPendingMessages();
+    const auto held = processor.getInterfaceState();
+    EXPECT_EQ (withoutOutput (held.lockedParameters), sorted (listOfRestore (held.restoreCount))) << "the last click went on top of the last restore";
+
     std::thread ([&] { processor.setStateInformation (states[restored % 2].getData(), (int) states[restored % 2].getSize()); }).join();
     window.timerCallback (TarnwellPluginWindow::refreshTimer);
     const auto last = listOfRestore (processor.getRestoreCount());
