@@ -1,9 +1,11 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <system_error>
+#include <thread>
 
 namespace tarnwell::test
 {
@@ -24,6 +26,17 @@ inline int threadsNamed (const std::string& name)
     }
 
     return count;
+}
+
+/** Waits (bounded) until no thread of this process goes by this name; true when none does. */
+inline bool waitUntilNoThreadNamed (const std::string& name, std::chrono::milliseconds timeout)
+{
+    const auto end = std::chrono::steady_clock::now() + timeout;
+
+    while (threadsNamed (name) > 0 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+
+    return threadsNamed (name) == 0;
 }
 
 } // namespace tarnwell::test

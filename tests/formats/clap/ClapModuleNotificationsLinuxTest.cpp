@@ -25,15 +25,7 @@ using tarnwell::test::threadsNamed;
 namespace
 {
     // Waits (bounded) until no thread of the module's request runs; true when none does.
-    bool requestThreadsEnd()
-    {
-        const auto end = juce::Time::getMillisecondCounter() + 30000;
-
-        while (threadsNamed ("VelmoraPN") > 0 && juce::Time::getMillisecondCounter() < end)
-            juce::Thread::sleep (10);
-
-        return threadsNamed ("VelmoraPN") == 0;
-    }
+    bool requestThreadsEnd() { return tarnwell::test::waitUntilNoThreadNamed ("VelmoraPN", std::chrono::seconds (30)); }
 
     // Whether the process has anything of this file mapped.
     bool isMapped (const std::string& path)

@@ -29,7 +29,6 @@
 
 namespace
 {
-using tarnwell::test::threadsNamed;
 using Create = int (*) (pthread_t*, const pthread_attr_t*, void* (*) (void*), void*);
 
 std::chrono::milliseconds startDelay { 0 };
@@ -186,10 +185,7 @@ int main (int argc, char** argv)
         return fail ("the instance started no request thread");
 
     // The thread ends inside the module it kept; the program does not end before it.
-    while (threadsNamed (requestThreadName) > 0 && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for (std::chrono::milliseconds (10));
-
-    if (threadsNamed (requestThreadName) > 0)
+    if (! tarnwell::test::waitUntilNoThreadNamed (requestThreadName, std::chrono::seconds (30)))
         return fail ("the request thread did not end");
 
     return 0;
